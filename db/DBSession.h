@@ -1,0 +1,77 @@
+#pragma once
+// The one connection to a MySQL or MariaDB server: connection, current result
+// with its row cursor, last-error text, current database; statement execution
+// and the catalogue queries.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MYSQL;
+struct MYSQL_RES;
+
+class CDBSession
+{
+public:
+    CDBSession();
+    ~CDBSession();
+    CDBSession(const CDBSession&) = delete;
+    CDBSession& operator=(const CDBSession&) = delete;
+
+    // Connection. Port 0 means the library's default port.
+    bool Connect(const std::string& user, const std::string& password,
+                 const std::string& database, const std::string& host, uint16_t port);
+    bool Close();
+    bool IsConnected() const { return m_mysql != nullptr; }
+
+    // One statement and its whole result.
+    bool Query(const std::string& text);
+    bool StoreResult();
+    void FreeResult();
+
+    // Accessors; each empties the last error first.
+    uint32_t GetFieldCount();
+    uint32_t GetRowCount();
+    int32_t GetAffectedRows();
+    bool NextRow();
+    bool GetCellText(uint32_t index, std::string& text);
+
+    const std::string& GetErrorText() const { return m_lastError; }
+    const std::string& GetDatabase() const { return m_database; }
+    void SetDatabase(const std::string& database) { m_database = database; }
+
+    // The text as an SQL string literal, escaped for the open connection.
+    std::string EscapeString(const std::string& text);
+
+    // Statement execution: status text, column names, at most 200 row texts.
+    bool ExecuteStatement(const std::string& text, std::string& status,
+                          std::vector<std::string>& columns, std::vector<std::string>& rows);
+    bool ExecuteScript(const std::string& text, std::string& status,
+                       std::vector<std::string>& columns, std::vector<std::string>& rows);
+    bool FetchColumnNames(std::vector<std::string>& columns);
+
+    // Catalogue queries of the current database; lists are appended to.
+    void ListNames(const std::string& view, const std::string& column,
+                   const std::string& schemaColumn, const std::string& condition,
+                   std::vector<std::string>& names);
+    void ListTables(std::vector<std::string>& names);
+    void ListViews(std::vector<std::string>& names);
+    void ListRoutines(std::vector<std::string>& names);
+    void ListColumns(const std::string& table, std::vector<std::string>& rows);
+
+    // Server facts where the server's kind matters; empty / false when not connected.
+    std::string GetServerInfo() const;
+    bool IsMariaDB() const;
+    // Error number of the last failed call on the connection (0 when none).
+    unsigned GetLastErrorNumber() const;
+
+private:
+    MYSQL* m_mysql = nullptr;
+    MYSQL_RES* m_result = nullptr;
+    std::string m_lastError;
+    uint32_t m_fieldCount = 0;
+    uint32_t m_rowCount = 0;
+    int32_t m_affectedRows = 0;
+    char** m_row = nullptr;
+    std::string m_database;
+};
