@@ -1,0 +1,10 @@
+#pragma once
+// A QMenu built from one menu of the command table; each item sends its
+// command id to the target widget as a CCommandEvent.
+
+#include "app/CommandTable.h"
+
+class QMenu;
+class QWidget;
+
+QMenu* BuildCommandMenu(const CMenuDef& menu, QWidget* parent, QWidget* target);
