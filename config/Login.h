@@ -1,0 +1,25 @@
+#pragma once
+// The login saved under root/login of the configuration.
+
+#include <cstdint>
+#include <string>
+
+class CXmlConfig;
+class CPasswordProtector;
+
+struct SLogin
+{
+    std::string user;
+    std::string password;
+    std::string database;
+    std::string host;
+    uint16_t port = 0;
+};
+
+// The text read as atoi reads it, keeping the low 16 bits.
+uint16_t PortFromText(const std::string& text);
+
+bool HasSavedLogin(CXmlConfig& config);
+SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector);
+// Writes user, pass (sealed), db, port and host, in this order; does not save.
+void WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login);

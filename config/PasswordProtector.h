@@ -1,0 +1,32 @@
+#pragma once
+// Seals the saved password under a random per-user key kept in
+// $XDG_DATA_HOME/tabulant/login.key (default ~/.local/share/tabulant/).
+//
+// Stored text: standard Base64 of
+//   version (1 byte, 1) | key source (1 byte, 1 = key file) | key id (8 bytes)
+//   | nonce (24 bytes) | XChaCha20-Poly1305 sealed UTF-8 password,
+// with the 34 bytes before the sealed part as associated data.
+
+#include <optional>
+#include <string>
+
+class CPasswordProtector
+{
+public:
+    // keyPath empty: the per-user key file.
+    explicit CPasswordProtector(std::string keyPath = {});
+
+    // The stored text for the password; none when no key can be had.
+    // Creates the key file on first use.
+    std::optional<std::string> Protect(const std::string& password) const;
+    // The password of a stored text. A text not of the stored form is an old
+    // plain password and is the password itself; a stored form that cannot
+    // be opened (no key, another key, altered) gives "".
+    std::string Unprotect(const std::string& stored) const;
+
+    const std::string& KeyPath() const { return m_keyPath; }
+    static std::string DefaultKeyPath();
+
+private:
+    std::string m_keyPath;
+};

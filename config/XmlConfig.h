@@ -1,0 +1,63 @@
+#pragma once
+// The configuration file as an in-memory XML document with path-based reads
+// and writes. Paths are XPath location paths from the document node
+// ("root/login/user"); values are UTF-8 strings. No operation reports
+// anything but its result.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+class CXmlConfig
+{
+public:
+    // The content used when the file is missing or rejected.
+    static const char* const DefaultContent;
+
+    // moduleDirectory stands for the executable's directory; empty means the
+    // directory of the running executable.
+    explicit CXmlConfig(std::string moduleDirectory = {});
+    ~CXmlConfig();
+    CXmlConfig(const CXmlConfig&) = delete;
+    CXmlConfig& operator=(const CXmlConfig&) = delete;
+
+    // The file "config" at its location, else the default content. Never writes.
+    void LoadStartup();
+
+    // The file of this name at its location (FilePath).
+    bool LoadFromFile(const std::string& name);
+    bool SaveToFile(const std::string& name);
+    // The file at exactly this path.
+    bool LoadFromPath(const std::string& path);
+    bool SaveToPath(const std::string& path);
+    // A document parsed from UTF-8 text; on failure there is no document.
+    bool LoadFromText(const std::string& text);
+
+    int32_t CountNodes(const std::string& path);
+    // The text at the path; the default (or "") when nothing is selected, ""
+    // when two or more nodes are selected.
+    std::string GetValue(const std::string& path, const char* defaultValue = nullptr);
+    // Writes the text at the path, creating missing elements on the way.
+    void SetValue(const std::string& path, const std::string& text);
+    void SetIntValue(const std::string& path, int32_t value);
+
+    bool HasDocument() const { return m_document != nullptr; }
+
+    // The directory's path with the name appended.
+    std::optional<std::string> ModuleFilePath(const std::string& name) const;
+    // Where a file of this name lives: beside the executable when it exists
+    // there or that directory can be written, else
+    // $XDG_CONFIG_HOME/tabulant/<name> (default ~/.config/tabulant/<name>).
+    std::optional<std::string> FilePath(const std::string& name) const;
+
+private:
+    void FreeDocument();
+    _xmlNode* FindOrCreateNode(const std::string& path);
+    bool CreateNodePath(const std::string& path);
+
+    std::string m_moduleDirectory;
+    _xmlDoc* m_document = nullptr;
+};
