@@ -15,8 +15,12 @@ struct FieldInfo
     bool allowNull = false;
     bool isKey = false;
     // Column attributes written after the default, as read from the server
-    // (auto_increment, on update ..., AS (...) VIRTUAL); empty for typed fields.
+    // (on update ..., AS (...) VIRTUAL, INVISIBLE); empty for typed fields.
     std::string extra;
+    // The server's auto_increment attribute (set by a statement after the key).
+    bool autoIncrement = false;
+    // 1-based position in the server's primary key; 0 when not in it.
+    int keyPosition = 0;
     // True for a column loaded from the server.
     bool fromServer = false;
 };
