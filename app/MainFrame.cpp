@@ -1,0 +1,313 @@
+#include "app/MainFrame.h"
+
+#include "app/AboutDlg.h"
+#include "app/App.h"
+#include "app/CommandTable.h"
+#include "app/IView.h"
+#include "app/TabManager.h"
+#include "ui/CommandEvent.h"
+#include "ui/CommandMenu.h"
+#include "ui/GreenPane.h"
+#include "ui/Icons.h"
+#include "ui/Prompter.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+// The tab strip shows only while a tab is open.
+class CTabHost : public QTabWidget
+{
+public:
+    explicit CTabHost(QWidget* parent)
+        : QTabWidget(parent)
+    {
+        UpdateStrip();
+    }
+
+protected:
+    void tabInserted(int) override { UpdateStrip(); }
+    void tabRemoved(int) override { UpdateStrip(); }
+
+private:
+    void UpdateStrip()
+    {
+        const bool any = count() > 0;
+        tabBar()->setVisible(any);
+        if (QWidget* corner = cornerWidget())
+            corner->setVisible(any);
+    }
+};
+
+const char* Caption(uint16_t id)
+{
+    for (const CMenuDef& menu : kMenus)
+        for (const CMenuItem& item : menu.items)
+            if (item.id == id)
+                return item.caption;
+    return "";
+}
+
+struct CEditKeys
+{
+    uint16_t id;
+    QKeySequence first;
+    QKeySequence second;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), m_editorFont(QStringLiteral("Courier New"), 10)
+{
+    m_editorFont.setStyleHint(QFont::TypeWriter);
+    SetFrame(this);
+
+    setWindowTitle(QStringLiteral("Tabulant"));
+    setWindowIcon(LoadIcon(IDI_PROGRAM));
+    CreateMenus();
+    CreateToolBar();
+    CreateShortcuts();
+
+    m_statusLabel = new QLabel(QStringLiteral("Ready"));
+    statusBar()->addWidget(m_statusLabel, 1);
+
+    CreateTabHost();
+
+    m_idleConnection = connect(QAbstractEventDispatcher::instance(),
+                               &QAbstractEventDispatcher::aboutToBlock, this,
+                               &CMainFrame::UpdateCommandStates);
+    UpdateCommandStates();
+    PostCommand(this, ID_DB_CONNECT);
+}
+
+CMainFrame::~CMainFrame()
+{
+    disconnect(m_idleConnection);
+    if (GetFrame() == this)
+        SetFrame(nullptr);
+}
+
+QAction* CMainFrame::CommandAction(uint16_t id, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { SendCommand(this, id); });
+    return action;
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const CMenuDef& def : kMenus) {
+        QMenu* menu = BuildCommandMenu(def, this, this);
+        menuBar()->addMenu(menu);
+        for (QAction* action : menu->actions()) {
+            const uint16_t id = action->data().value<uint16_t>();
+            if (id == 0)
+                continue;
+            m_actions.emplace(id, action);
+            if (id == ID_APP_ABOUT)
+                action->setStatusTip(QStringLiteral("Show the program's name and description"));
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Tool bar"));
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 15));
+    for (const uint16_t id : kToolBar) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = CommandAction(id, QString::fromUtf8(Caption(id)));
+        action->setIcon(LoadIcon(id));
+        bar->addAction(action);
+        m_actions.emplace(id, action);
+    }
+}
+
+void CMainFrame::CreateShortcuts()
+{
+    const CEditKeys keys[] = {
+        {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+    };
+    for (const CEditKeys& key : keys) {
+        QAction* action = CommandAction(key.id, {});
+        action->setShortcuts({key.first, key.second});
+        addAction(action);
+    }
+}
+
+void CMainFrame::CreateTabHost()
+{
+    m_pane = new CGreenPane(this);
+    m_tabHost = new CTabHost(m_pane);
+    m_tabHost->tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
+    m_tabHost->setUsesScrollButtons(false);
+
+    auto* close = new QToolButton(m_tabHost);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    close->setVisible(false);
+    connect(close, &QToolButton::clicked, this, [] { Tabs().CloseActiveTab(); });
+    m_tabHost->setCornerWidget(close, Qt::TopRightCorner);
+
+    connect(m_tabHost, &QTabWidget::currentChanged, this, [this](int) {
+        if (QWidget* view = m_tabHost->currentWidget())
+            view->setFocus();
+    });
+
+    m_pane->SetClient(m_tabHost, true);
+    m_pane->m_nMargin = -2;
+    setCentralWidget(m_pane);
+}
+
+QWidget* CMainFrame::GetTabHostWindow() { return m_tabHost; }
+
+QWidget* CMainFrame::GetActiveViewWindow() { return m_tabHost->currentWidget(); }
+
+void CMainFrame::SetStatusText(const std::string& text, const std::string& detail)
+{
+    m_statusLabel->setText(QString::fromStdString(text + detail));
+}
+
+void CMainFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId)
+{
+    const int index =
+        m_tabHost->addTab(view->GetViewWindow(), LoadIcon(iconId), QString::fromStdString(caption));
+    m_tabHost->setCurrentIndex(index);
+}
+
+void CMainFrame::RefreshDetails() {}
+
+void CMainFrame::SetTitle(const std::string& text)
+{
+    setWindowTitle(QString::fromStdString(text));
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == CCommandEvent::EventType()) {
+        OnCommand(static_cast<CCommandEvent*>(event)->Id());
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::OnCommand(uint16_t id)
+{
+    switch (id) {
+    case ID_DB_CONNECT:
+        OnConnect();
+        break;
+    case ID_DB_CLOSE_ALL:
+        Tabs().CloseAllTabs();
+        break;
+    case ID_FIELD_ADD:
+    case ID_FIELD_EDIT:
+    case ID_FIELD_DROP:
+    case ID_FIELD_KEY:
+    case ID_FIELD_BUILD_SCRIPT:
+        SendCommand(GetActiveViewWindow(), id);
+        break;
+    case ID_APP_ABOUT:
+        OnAbout();
+        break;
+    case ID_EDIT_COPY:
+        SendToFocusWidget("copy()");
+        break;
+    case ID_EDIT_CUT:
+        SendToFocusWidget("cut()");
+        break;
+    case ID_EDIT_PASTE:
+        SendToFocusWidget("paste()");
+        break;
+    case ID_EDIT_UNDO:
+        SendToFocusWidget("undo()");
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    IView* view = Tabs().ActiveView();
+    for (const uint16_t id : kViewCommands) {
+        const bool enabled = view && view->IsCommandEnabled(id);
+        const auto [first, last] = m_actions.equal_range(id);
+        for (auto it = first; it != last; ++it)
+            it->second->setEnabled(enabled);
+    }
+}
+
+void CMainFrame::OnConnect() {}
+
+void CMainFrame::OnAbout()
+{
+    QWidget* active = QApplication::activeWindow();
+    CAboutDlg dialog(active ? active : this);
+    Prompter().RunDialog(dialog);
+}
+
+void CMainFrame::SendToFocusWidget(const char* slot)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->metaObject()->indexOfMethod(slot) >= 0)
+        QMetaObject::invokeMethod(focus, QByteArray(slot).chopped(2).constData());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!Tabs().CloseAllTabs()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+int RunMainFrame()
+{
+    CMainFrame frame;
+    frame.winId();
+    if (!frame.windowHandle())
+        return 0;
+    frame.show();
+    QEventLoop loop;
+    QObject::connect(&frame, &CMainFrame::Closed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 1;
+}
+
+int RunTabulant()
+{
+    CTabManager tabs;
+    App().tabs = &tabs;
+    const int code = RunMainFrame();
+    App().tabs = nullptr;
+    return code;
+}

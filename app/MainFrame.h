@@ -1,0 +1,77 @@
+#pragma once
+// The main window: menu bar, tool bar, status bar and the tab host in its
+// pane. Every command reaches it as a CCommandEvent and runs in OnCommand;
+// whenever the event loop runs out of events it enables the view commands
+// the active view allows.
+
+#include "app/IFrame.h"
+
+#include <QFont>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <map>
+#include <vector>
+
+class CGreenPane;
+class QAction;
+class QLabel;
+class QTabWidget;
+
+class CMainFrame : public QMainWindow, public IFrame
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    QWidget* GetFrameWindow() override { return this; }
+    QWidget* GetTabHostWindow() override;
+    QWidget* GetActiveViewWindow() override;
+    void SetStatusText(const std::string& text, const std::string& detail = {}) override;
+    void AddTab(IView* view, const std::string& caption, uint16_t iconId) override;
+    void RefreshDetails() override;
+    void SetTitle(const std::string& text) override;
+    const QFont& GetEditorFont() override { return m_editorFont; }
+
+    // Runs one command of the command table.
+    void OnCommand(uint16_t id);
+    // The idle update: enables the view commands the active view allows.
+    void UpdateCommandStates();
+
+    QLabel* StatusLabel() const { return m_statusLabel; }
+    CGreenPane* ClientPane() const { return m_pane; }
+
+signals:
+    // The window accepted a close request: every tab is closed.
+    void Closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateShortcuts();
+    void CreateTabHost();
+    QAction* CommandAction(uint16_t id, const QString& text);
+
+    void OnConnect();
+    void OnAbout();
+    void SendToFocusWidget(const char* slot);
+
+    QFont m_editorFont;
+    CGreenPane* m_pane = nullptr;
+    QTabWidget* m_tabHost = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    std::multimap<uint16_t, QAction*> m_actions;
+    QMetaObject::Connection m_idleConnection;
+};
+
+// Constructs the frame, shows it and runs the event loop until the window
+// closes: 1 after a normal close, 0 when the window cannot be created.
+int RunMainFrame();
+
+// The start-up: the process-wide objects in their order, then the frame;
+// returns the process exit code.
+int RunTabulant();

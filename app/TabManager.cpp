@@ -1,0 +1,97 @@
+#include "app/TabManager.h"
+
+#include "app/App.h"
+#include "app/IFrame.h"
+#include "app/IView.h"
+
+#include <QTabWidget>
+#include <algorithm>
+
+namespace {
+
+QTabWidget* TabHost()
+{
+    IFrame* frame = GetFrame();
+    return frame ? qobject_cast<QTabWidget*>(frame->GetTabHostWindow()) : nullptr;
+}
+
+QWidget* ActiveViewWindow()
+{
+    IFrame* frame = GetFrame();
+    return frame ? frame->GetActiveViewWindow() : nullptr;
+}
+
+} // namespace
+
+CTabManager& Tabs() { return static_cast<CTabManager&>(*App().tabs); }
+
+CTabManager::~CTabManager() = default;
+
+IView* CTabManager::FindView(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (const auto& view : m_views)
+        if (view->GetViewWindow() == window)
+            return view.get();
+    return nullptr;
+}
+
+IView* CTabManager::ActiveView() { return FindView(ActiveViewWindow()); }
+
+void CTabManager::OpenQuery(const std::string&) {}
+
+void CTabManager::RemoveView(QWidget* window)
+{
+    auto found = std::find_if(m_views.begin(), m_views.end(), [window](const auto& view) {
+        return view->GetViewWindow() == window;
+    });
+    if (found == m_views.end())
+        return;
+    std::unique_ptr<IView> view = std::move(*found);
+    m_views.erase(found);
+}
+
+void CTabManager::OpenTab(IView* view, const std::string& caption, uint16_t iconId)
+{
+    std::unique_ptr<IView> owned(view);
+    owned->CreateView();
+    GetFrame()->AddTab(owned.get(), caption, iconId);
+    owned->Refresh();
+    m_views.push_back(std::move(owned));
+}
+
+void CTabManager::RemoveTab(QTabWidget& host, QWidget* window)
+{
+    host.removeTab(host.indexOf(window));
+    RemoveView(window);
+}
+
+void CTabManager::CloseActiveTab()
+{
+    QTabWidget* host = TabHost();
+    QWidget* window = ActiveViewWindow();
+    IView* view = FindView(window);
+    if (!host || !view || !view->CanClose())
+        return;
+    RemoveTab(*host, window);
+}
+
+bool CTabManager::CloseAllTabs()
+{
+    QTabWidget* host = TabHost();
+    if (!host)
+        return m_views.empty();
+    while (QWidget* window = ActiveViewWindow()) {
+        const int current = host->currentIndex();
+        IView* view = FindView(window);
+        if (!view)
+            return false;
+        if (!view->CanClose()) {
+            host->setCurrentIndex(current);
+            return false;
+        }
+        RemoveTab(*host, window);
+    }
+    return true;
+}
