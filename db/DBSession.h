@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-struct MYSQL;
-struct MYSQL_RES;
+// The client library's handle types, as mysql.h declares them.
+typedef struct st_mysql MYSQL;
+typedef struct st_mysql_res MYSQL_RES;
 
 class CDBSession
 {
@@ -66,6 +67,15 @@ public:
     unsigned GetLastErrorNumber() const;
 
 private:
+    // NO_BACKSLASH_ESCAPES from the connection's server status.
+    bool ServerHasNoBackslashEscapes() const;
+    // ANSI_QUOTES from the session's sql_mode (false when it cannot be read).
+    bool ReadAnsiQuotes();
+    // The current row as a row text: every cell followed by a tab.
+    std::string CurrentRowText();
+    // Discards the further results a CALL leaves pending; false on an error among them.
+    bool DiscardPendingResults();
+
     MYSQL* m_mysql = nullptr;
     MYSQL_RES* m_result = nullptr;
     std::string m_lastError;
@@ -74,4 +84,5 @@ private:
     int32_t m_affectedRows = 0;
     char** m_row = nullptr;
     std::string m_database;
+    unsigned m_errorNumber = 0;
 };

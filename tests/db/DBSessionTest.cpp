@@ -1,0 +1,140 @@
+#include "tests/db/DBFixture.h"
+
+#include <regex>
+
+namespace {
+
+class Session : public DBFixture
+{
+protected:
+    Session() : DBFixture("db_session") {}
+};
+
+TEST_F(Session, CellsKeepTheirBytesAndNullReadsAsNull)
+{
+    Run("CREATE TABLE t (id INT, v VARBINARY(20));"
+        "INSERT INTO t VALUES (1, NULL), (2, ''), (3, 'null'), (4, X'610062000063'), (5, 'x\\ty');");
+    ASSERT_TRUE(session.Query("SELECT v FROM t ORDER BY id")) << session.GetErrorText();
+    ASSERT_TRUE(session.StoreResult()) << session.GetErrorText();
+    const std::vector<std::string> expected = {"null", "", "null", std::string("a\0b\0\0c", 6),
+                                               "x\ty"};
+    ASSERT_EQ(session.GetRowCount(), expected.size());
+    ASSERT_EQ(session.GetFieldCount(), 1u);
+    std::string text;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(session.GetCellText(0, text));
+        EXPECT_EQ(text, expected[i]) << "row " << i;
+        EXPECT_FALSE(session.GetCellText(1, text)) << "index equal to the column count";
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(session.NextRow(), i + 1 < expected.size());
+    }
+    EXPECT_FALSE(session.GetCellText(0, text)) << "past the last row";
+    EXPECT_FALSE(session.NextRow());
+}
+
+TEST_F(Session, CountsOfStatementsWithAndWithoutResults)
+{
+    Run("CREATE TABLE t (id INT);");
+    ASSERT_TRUE(session.Query("INSERT INTO t VALUES (1), (2), (3)"));
+    ASSERT_TRUE(session.StoreResult());
+    EXPECT_EQ(session.GetAffectedRows(), 3);
+    EXPECT_EQ(session.GetFieldCount(), 0u);
+    EXPECT_EQ(session.GetRowCount(), 0u);
+
+    ASSERT_TRUE(session.Query("SELECT id FROM t WHERE id > 5"));
+    ASSERT_TRUE(session.StoreResult());
+    EXPECT_EQ(session.GetAffectedRows(), 0);
+    EXPECT_EQ(session.GetFieldCount(), 1u);
+    EXPECT_EQ(session.GetRowCount(), 0u);
+    std::string text = "x";
+    EXPECT_FALSE(session.GetCellText(0, text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(session.NextRow());
+
+    session.FreeResult();
+    EXPECT_EQ(session.GetFieldCount(), 0u);
+}
+
+TEST_F(Session, FailuresLeaveTheirTextUntilTheNextAccessor)
+{
+    EXPECT_FALSE(session.Connect("u", "p", "", "127.0.0.1", 1));
+    EXPECT_EQ(session.GetErrorText(), "MySql is already initialized");
+    EXPECT_TRUE(session.IsConnected());
+
+    EXPECT_FALSE(session.Query("SELEC 1"));
+    EXPECT_EQ(session.GetErrorText().rfind("MySql query error: You have an error in your SQL syntax", 0),
+              0u)
+        << session.GetErrorText();
+    EXPECT_EQ(session.GetLastErrorNumber(), 1064u);
+    session.GetRowCount();
+    EXPECT_EQ(session.GetErrorText(), "");
+
+    std::vector<std::string> columns;
+    EXPECT_FALSE(session.FetchColumnNames(columns));
+    EXPECT_EQ(session.GetErrorText(), "No result selected");
+    session.Close();
+    EXPECT_FALSE(session.FetchColumnNames(columns));
+    EXPECT_EQ(session.GetErrorText(), "Not connected");
+    EXPECT_FALSE(session.Query("SELECT 1"));
+    EXPECT_EQ(session.GetErrorText(), "MySql is not initialized");
+    EXPECT_EQ(session.GetServerInfo(), "");
+    EXPECT_TRUE(columns.empty());
+}
+
+TEST_F(Session, EscapeStringMakesLiterals)
+{
+    const std::string tricky = std::string("it's a \\ \"q\"; \0 end", 20);
+    const std::string literal = session.EscapeString(tricky);
+    ASSERT_TRUE(session.Query("SELECT " + literal)) << session.GetErrorText();
+    ASSERT_TRUE(session.StoreResult());
+    std::string text;
+    ASSERT_TRUE(session.GetCellText(0, text));
+    EXPECT_EQ(text, tricky);
+    session.Close();
+    EXPECT_EQ(session.EscapeString("it's"), "'it's'");
+}
+
+TEST_F(Session, ServerFacts)
+{
+    EXPECT_NE(session.GetServerInfo(), "");
+    EXPECT_TRUE(session.IsMariaDB()) << session.GetServerInfo();
+}
+
+// A CALL leaves further results pending; the next statement must still run.
+TEST_F(Session, CallDoesNotBreakTheNextStatement)
+{
+    test_server::Admin("USE `" + Database() + "`; CREATE TABLE t (id INT);"
+                       "CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 2 AS b; END;"
+                       "CREATE PROCEDURE put() INSERT INTO t VALUES (7), (8);"
+                       "CREATE PROCEDURE bad() BEGIN SELECT 1; SELECT * FROM missing; END;");
+    std::string text;
+    std::vector<std::string> columns, rows;
+    ASSERT_TRUE(session.ExecuteScript("CALL two(); SELECT 3 AS c;", text, columns, rows)) << text;
+    EXPECT_EQ(columns, std::vector<std::string>{"c"});
+    EXPECT_EQ(rows, std::vector<std::string>{"3\t"});
+
+    text.clear();
+    ASSERT_TRUE(session.ExecuteScript("CALL two();", text, columns, rows)) << text;
+    EXPECT_EQ(rows, std::vector<std::string>{"1\t"}) << "the first result is kept";
+
+    text.clear();
+    ASSERT_TRUE(session.ExecuteScript("CALL put(); SELECT COUNT(*) FROM t;", text, columns, rows))
+        << text;
+    EXPECT_EQ(rows, std::vector<std::string>{"2\t"});
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(Successfull on \d+\.\d\d sec\.Affected rows: 2\.\r\n)"
+                                                  R"(Successfull on \d+\.\d\d sec\.Selected rows: 1\.\r\n)")))
+        << text;
+
+    // An error among the later results fails the statement, and the session stays usable.
+    text.clear();
+    status.texts.clear();
+    EXPECT_FALSE(session.ExecuteScript("CALL bad(); SELECT 4;", text, columns, rows));
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(Successfull on \d+\.\d\d sec\.)"))) << text;
+    ASSERT_EQ(status.texts.size(), 1u);
+    EXPECT_NE(status.texts[0].find("Error: Table '" + Database() + ".missing' doesn't exist"),
+              std::string::npos)
+        << status.texts[0];
+    EXPECT_EQ(Run("SELECT 5;"), std::vector<std::string>{"5\t"});
+}
+
+} // namespace
