@@ -1,0 +1,51 @@
+#include "config/Login.h"
+
+#include "config/PasswordProtector.h"
+#include "config/XmlConfig.h"
+
+#include <climits>
+
+uint16_t PortFromText(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    // Out-of-range values stop at the int limits, as the C library's atoi does.
+    long long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<uint16_t>(static_cast<int>(value));
+}
+
+bool HasSavedLogin(CXmlConfig& config) { return config.CountNodes("root/login") != 0; }
+
+SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector)
+{
+    SLogin login;
+    login.user = config.GetValue("root/login/user");
+    login.password = protector.Unprotect(config.GetValue("root/login/pass"));
+    login.database = config.GetValue("root/login/db");
+    login.port = PortFromText(config.GetValue("root/login/port"));
+    login.host = config.GetValue("root/login/host");
+    return login;
+}
+
+void WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login)
+{
+    config.SetValue("root/login/user", login.user);
+    // Never the password in clear: without a key nothing is kept.
+    config.SetValue("root/login/pass", protector.Protect(login.password).value_or(""));
+    config.SetValue("root/login/db", login.database);
+    config.SetIntValue("root/login/port", login.port);
+    config.SetValue("root/login/host", login.host);
+}

@@ -1,0 +1,200 @@
+#include "config/PasswordProtector.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned char Version = 1;
+constexpr unsigned char KeyFileSource = 1;
+constexpr unsigned char KeyringSource = 2;
+constexpr size_t KeySize = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
+constexpr size_t KeyIdSize = 8;
+constexpr size_t NonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr size_t HeaderSize = 2 + KeyIdSize + NonceSize;
+constexpr size_t TagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+
+static_assert(KeySize == 32 && NonceSize == 24);
+
+// The key, wiped when it goes.
+struct SKey
+{
+    std::array<unsigned char, KeySize> bytes{};
+    ~SKey() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+bool SodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+std::array<unsigned char, KeyIdSize> KeyId(const SKey& key)
+{
+    unsigned char hash[crypto_generichash_BYTES_MIN];
+    crypto_generichash(hash, sizeof hash, key.bytes.data(), key.bytes.size(), nullptr, 0);
+    std::array<unsigned char, KeyIdSize> id;
+    memcpy(id.data(), hash, id.size());
+    return id;
+}
+
+enum class EKeyRead { Loaded, Missing, Refused };
+
+// Only a regular file of exactly the key's size, owned by this user, that
+// nobody else may read or write.
+EKeyRead ReadKey(const std::string& path, SKey& key)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? EKeyRead::Missing : EKeyRead::Refused;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == KeySize &&
+              info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    size_t done = 0;
+    while (ok && done < KeySize) {
+        const ssize_t n = read(fd, key.bytes.data() + done, KeySize - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    close(fd);
+    return ok ? EKeyRead::Loaded : EKeyRead::Refused;
+}
+
+bool MakePrivateDirectories(const std::string& path)
+{
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/')
+            continue;
+        if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+// A new random key, in a file that did not exist before.
+bool CreateKey(const std::string& path, SKey& key)
+{
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakePrivateDirectories(path.substr(0, slash)))
+        return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    randombytes_buf(key.bytes.data(), key.bytes.size());
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < KeySize) {
+        const ssize_t n = write(fd, key.bytes.data() + done, KeySize - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+        unlink(path.c_str());
+    return ok;
+}
+
+bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes)
+{
+    bytes.resize(text.size() / 4 * 3 + 3);
+    size_t size = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &size,
+                          &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size())
+        return false;
+    bytes.resize(size);
+    return true;
+}
+
+} // namespace
+
+CPasswordProtector::CPasswordProtector(std::string keyPath)
+    : m_keyPath(keyPath.empty() ? DefaultKeyPath() : std::move(keyPath))
+{
+}
+
+std::string CPasswordProtector::DefaultKeyPath()
+{
+    const char* dataHome = getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return std::string(dataHome) + "/tabulant/login.key";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/share/tabulant/login.key";
+    return {};
+}
+
+std::optional<std::string> CPasswordProtector::Protect(const std::string& password) const
+{
+    if (!SodiumReady() || m_keyPath.empty())
+        return std::nullopt;
+    SKey key;
+    EKeyRead read = ReadKey(m_keyPath, key);
+    if (read == EKeyRead::Missing && !CreateKey(m_keyPath, key))
+        read = ReadKey(m_keyPath, key); // another process may have created it first
+    else if (read == EKeyRead::Missing)
+        read = EKeyRead::Loaded;
+    if (read != EKeyRead::Loaded)
+        return std::nullopt;
+
+    std::vector<unsigned char> sealed(HeaderSize + password.size() + TagSize);
+    sealed[0] = Version;
+    sealed[1] = KeyFileSource;
+    const auto id = KeyId(key);
+    memcpy(&sealed[2], id.data(), id.size());
+    unsigned char* nonce = &sealed[2 + KeyIdSize];
+    randombytes_buf(nonce, NonceSize);
+    unsigned long long sealedSize = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        &sealed[HeaderSize], &sealedSize, reinterpret_cast<const unsigned char*>(password.data()),
+        password.size(), sealed.data(), HeaderSize, nullptr, nonce, key.bytes.data());
+    sealed.resize(HeaderSize + sealedSize);
+
+    std::string text(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+std::string CPasswordProtector::Unprotect(const std::string& stored) const
+{
+    if (!SodiumReady())
+        return "";
+    std::vector<unsigned char> bytes;
+    if (stored.empty() || !DecodeBase64(stored, bytes) || bytes.size() < HeaderSize + TagSize ||
+        bytes[0] != Version || (bytes[1] != KeyFileSource && bytes[1] != KeyringSource))
+        return stored; // an old plain password
+    SKey key;
+    if (bytes[1] != KeyFileSource || m_keyPath.empty() ||
+        ReadKey(m_keyPath, key) != EKeyRead::Loaded)
+        return "";
+    const auto id = KeyId(key);
+    if (memcmp(&bytes[2], id.data(), id.size()) != 0)
+        return "";
+    std::vector<unsigned char> plain(bytes.size() - HeaderSize - TagSize);
+    unsigned long long plainSize = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            plain.data(), &plainSize, nullptr, &bytes[HeaderSize], bytes.size() - HeaderSize,
+            bytes.data(), HeaderSize, &bytes[2 + KeyIdSize], key.bytes.data()) != 0)
+        return "";
+    std::string password(reinterpret_cast<const char*>(plain.data()), plainSize);
+    sodium_memzero(plain.data(), plain.size());
+    return password;
+}

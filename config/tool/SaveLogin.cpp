@@ -1,0 +1,43 @@
+// tabulant-save-login CONFIG USER DATABASE HOST PORT
+// Saves a login into the configuration file CONFIG as the connect dialog
+// does; the password is the first line of standard input.
+
+#include "config/Login.h"
+#include "config/PasswordProtector.h"
+#include "config/XmlConfig.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s CONFIG USER DATABASE HOST PORT < password\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    SLogin login;
+    login.user = argv[2];
+    login.database = argv[3];
+    login.host = argv[4];
+    login.port = PortFromText(argv[5]);
+    std::getline(std::cin, login.password);
+    if (!login.password.empty() && login.password.back() == '\r')
+        login.password.pop_back();
+
+    CXmlConfig config;
+    if (!config.LoadFromPath(path))
+        config.LoadFromText(CXmlConfig::DefaultContent);
+    const CPasswordProtector protector;
+    if (!protector.Protect("")) {
+        std::fprintf(stderr, "%s: no usable key in %s\n", argv[0], protector.KeyPath().c_str());
+        return 1;
+    }
+    WriteLogin(config, protector, login);
+    if (!config.SaveToPath(path)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,328 @@
+#include "config/XmlConfig.h"
+
+#include "tests/config/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+const std::string Declaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>";
+const std::string Saved = Declaration + "\n";
+
+struct LoadCase
+{
+    const char* name;
+    std::optional<std::string> file; // none: no file
+    bool loads;
+    const char* user; // root/login/user after the start-up load
+};
+
+class XmlConfigLoad : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(XmlConfigLoad, StartsFromTheFileOrTheDefaultContent)
+{
+    const LoadCase& c = GetParam();
+    CPrivateHome home;
+    CTempDir dir;
+    if (c.file)
+        dir.Write("config", *c.file);
+
+    CXmlConfig config(dir.Path());
+    EXPECT_EQ(config.LoadFromFile("config"), c.loads);
+    EXPECT_EQ(config.HasDocument(), c.loads);
+
+    CXmlConfig startup(dir.Path());
+    startup.LoadStartup();
+    ASSERT_TRUE(startup.HasDocument());
+    EXPECT_EQ(startup.GetValue("root/login/user"), c.user);
+    EXPECT_EQ(startup.CountNodes("root/login"), *c.user ? 1 : 0);
+    EXPECT_EQ(startup.CountNodes("/*"), 1);
+    // The start-up load never writes.
+    EXPECT_EQ(dir.Read("config"), c.file);
+    EXPECT_EQ(ModeOf(home.ConfigHomeFile()), -1);
+}
+
+const std::string LoginDoc = "<root><login><user>u1</user></login></root>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, XmlConfigLoad,
+    ::testing::Values(
+        LoadCase{"Missing", std::nullopt, false, ""},
+        LoadCase{"Empty", "", false, ""},
+        LoadCase{"OnlyBlanks", " \r\n\t\n", false, ""},
+        LoadCase{"Plain", Declaration + LoginDoc, true, "u1"},
+        LoadCase{"BlankLinesFirst", "\r\n\n   \t" + Declaration + LoginDoc, true, "u1"},
+        LoadCase{"DeclarationInCapitals", "<?XML version=\"1.0\"?>" + LoginDoc, false, ""},
+        LoadCase{"ByteOrderMark", "\xEF\xBB\xBF" + Declaration + LoginDoc, false, ""},
+        LoadCase{"NoDeclaration", LoginDoc, false, ""},
+        LoadCase{"NotWellFormed", Declaration + "<root><login><user>u1</user></root>", false, ""},
+        LoadCase{"OtherDocumentElement", Declaration + "<other><login/></other>", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlConfig, FirstSaveHoldsElementsInFirstWrittenOrderWithoutIndentation)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    CXmlConfig config(dir.Path());
+    config.LoadStartup();
+    EXPECT_EQ(config.CountNodes("root/login"), 0);
+
+    config.SetValue("root/login/user", "u");
+    config.SetValue("root/login/pass", "p");
+    config.SetIntValue("root/login/port", -5);
+    config.SetIntValue("root/login/top", 2147483647);
+    config.SetValue("root/login/user", "second");
+    EXPECT_EQ(dir.Read("config"), std::nullopt) << "writes alone do not save";
+
+    ASSERT_TRUE(config.SaveToFile("config"));
+    EXPECT_EQ(dir.Read("config"),
+              Saved + "<root><login><user>second</user><pass>p</pass><port>-5</port>"
+                      "<top>2147483647</top></login></root>\n");
+    EXPECT_EQ(ModeOf(dir.File("config")), 0600);
+}
+
+TEST(XmlConfig, SaveKeepsOtherContentAndDropsIndentation)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    dir.Write("config", "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n"
+                        "<root>\n  <!-- kept -->\n  <login mode=\"a\">\n    <db>old</db>\n"
+                        "    <user>x</user>\n  </login>\n  <other>text</other>\n</root>\n");
+    ::chmod(dir.File("config").c_str(), 0644);
+    CXmlConfig config(dir.Path());
+    ASSERT_TRUE(config.LoadFromFile("config"));
+    config.SetValue("root/login/user", "new");
+    config.SetValue("root/login/host", "h");
+    ASSERT_TRUE(config.SaveToFile("config"));
+    EXPECT_EQ(dir.Read("config"),
+              Saved + "<root><!-- kept --><login mode=\"a\"><db>old</db><user>new</user>"
+                      "<host>h</host></login><other>text</other></root>\n");
+    EXPECT_EQ(ModeOf(dir.File("config")), 0600);
+}
+
+TEST(XmlConfig, TextRoundTripsThroughWindows1251)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    const std::string cyrillic = "Привет, мир";
+    const std::string outside = "smile \xF0\x9F\x98\x80 and \xE4\xB8\xAD"; // U+1F600, U+4E2D
+    const std::string markup = "a < b & c > d \"q\" 'a' &amp;";
+    {
+        CXmlConfig config(dir.Path());
+        config.LoadStartup();
+        config.SetValue("root/login/user", cyrillic);
+        config.SetValue("root/login/pass", outside);
+        config.SetValue("root/login/db", markup);
+        ASSERT_TRUE(config.SaveToFile("config"));
+    }
+    const std::string bytes = dir.Read("config").value_or("");
+    // Windows-1251 bytes of the Cyrillic text, character references for the rest.
+    EXPECT_NE(bytes.find("<user>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0</user>"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("smile &#128512; and &#20013;"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("a &lt; b &amp; c &gt; d"), std::string::npos) << bytes;
+
+    CXmlConfig reread(dir.Path());
+    ASSERT_TRUE(reread.LoadFromFile("config"));
+    EXPECT_EQ(reread.GetValue("root/login/user"), cyrillic);
+    EXPECT_EQ(reread.GetValue("root/login/pass"), outside);
+    EXPECT_EQ(reread.GetValue("root/login/db"), markup);
+}
+
+TEST(XmlConfig, HandWrittenWindows1251FileReadsAsUtf8)
+{
+    CTempDir dir;
+    dir.Write("config", Declaration + "<root><login><user>\xC8\xE2\xE0\xED</user></login></root>");
+    CXmlConfig config(dir.Path());
+    ASSERT_TRUE(config.LoadFromFile("config"));
+    EXPECT_EQ(config.GetValue("root/login/user"), "Иван");
+}
+
+struct ReadCase
+{
+    const char* name;
+    const char* body; // inside <root>
+    const char* path;
+    const char* defaultValue;
+    const char* value;
+    int count;
+};
+
+class XmlConfigRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(XmlConfigRead, ReadsTheFirstChildOfOneSelectedNode)
+{
+    const ReadCase& c = GetParam();
+    CXmlConfig config;
+    ASSERT_TRUE(config.LoadFromText(Declaration + "<root>" + c.body + "</root>"));
+    EXPECT_EQ(config.GetValue(c.path, c.defaultValue), c.value);
+    EXPECT_EQ(config.CountNodes(c.path), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, XmlConfigRead,
+    ::testing::Values(
+        ReadCase{"Text", "<a>v</a>", "root/a", "d", "v", 1},
+        ReadCase{"MissingGivesDefault", "<a>v</a>", "root/b", "d", "d", 0},
+        ReadCase{"MissingWithoutDefault", "<a>v</a>", "root/b", nullptr, "", 0},
+        ReadCase{"TwoNodesIgnoreDefault", "<a>1</a><a>2</a>", "root/a", "d", "", 2},
+        ReadCase{"FirstChildElement", "<a><b>x</b>tail</a>", "root/a", "d", "", 1},
+        ReadCase{"FirstChildComment", "<a><!--c-->tail</a>", "root/a", "d", "", 1},
+        ReadCase{"OnlyFirstTextPiece", "<a>one<b/>two</a>", "root/a", nullptr, "one", 1},
+        ReadCase{"CData", "<a><![CDATA[<x>&]]></a>", "root/a", nullptr, "<x>&", 1},
+        ReadCase{"EmptyElement", "<a/>", "root/a", "d", "", 1},
+        ReadCase{"Attribute", "<a kind=\"k\"/>", "root/a/@kind", nullptr, "k", 1},
+        ReadCase{"TextNode", "<a>t</a>", "root/a/text()", nullptr, "t", 1},
+        ReadCase{"Predicate", "<a>1</a><a>2</a>", "root/a[2]", nullptr, "2", 1},
+        ReadCase{"BlankTextDropped", "<a>  \n </a>", "root/a/text()", "d", "d", 0},
+        ReadCase{"CommentNode", "<!--c-->", "root/comment()", "d", "", 1},
+        ReadCase{"NotANodeSet", "<a>v</a>", "count(root/a)", "d", "", 0},
+        ReadCase{"BrokenPath", "<a>v</a>", "root/[", "d", "", 0},
+        ReadCase{"EmptyPath", "<a>v</a>", "", "d", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlConfig, NoDocumentReadsNothingAndFirstWriteCreatesOne)
+{
+    CXmlConfig config;
+    EXPECT_FALSE(config.LoadFromText("<root><unclosed></root>"));
+    EXPECT_FALSE(config.HasDocument());
+    EXPECT_EQ(config.CountNodes("root"), 0);
+    EXPECT_EQ(config.GetValue("root/login/user", "d"), "");
+    CTempDir dir;
+    EXPECT_FALSE(config.SaveToPath(dir.File("config")));
+    EXPECT_EQ(dir.Read("config"), std::nullopt);
+
+    config.SetValue("root/login/user", "u");
+    EXPECT_EQ(config.GetValue("root/login/user"), "u");
+    ASSERT_TRUE(config.SaveToPath(dir.File("config")));
+    EXPECT_EQ(dir.Read("config"), Saved + "<root><login><user>u</user></login></root>\n");
+}
+
+struct WriteCase
+{
+    const char* name;
+    const char* body; // inside the document element
+    const char* path;
+    const char* text;
+    const char* saved; // the document element after the write
+};
+
+class XmlConfigWrite : public ::testing::TestWithParam<WriteCase>
+{
+};
+
+TEST_P(XmlConfigWrite, CreatesWhatIsMissingAndWritesOnlyOneNode)
+{
+    const WriteCase& c = GetParam();
+    CTempDir dir;
+    CXmlConfig config;
+    ASSERT_TRUE(config.LoadFromText(Declaration + c.body));
+    config.SetValue(c.path, c.text);
+    ASSERT_TRUE(config.SaveToPath(dir.File("config")));
+    EXPECT_EQ(dir.Read("config"), Saved + c.saved + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, XmlConfigWrite,
+    ::testing::Values(
+        WriteCase{"Replace", "<root><a>old<b/>x</a></root>", "root/a", "new", "<root><a>new</a></root>"},
+        WriteCase{"Ancestors", "<root/>", "root/a/b/c", "v", "<root><a><b><c>v</c></b></a></root>"},
+        WriteCase{"Attribute", "<root><a/></root>", "root/a/@kind", "k&<", "<root><a kind=\"k&amp;&lt;\"/></root>"},
+        WriteCase{"AttributeReplaced", "<root><a kind=\"1\"/></root>", "root/a/@kind", "2",
+                  "<root><a kind=\"2\"/></root>"},
+        WriteCase{"PredicateStep", "<root><a>1</a></root>", "root/a[2]", "2", "<root><a>1</a><a>2</a></root>"},
+        WriteCase{"TwoNodesWriteNothing", "<root><a>1</a><a>2</a></root>", "root/a", "x",
+                  "<root><a>1</a><a>2</a></root>"},
+        WriteCase{"TwoParentsWriteNothing", "<root><a/><a/></root>", "root/a/b", "x", "<root><a/><a/></root>"},
+        WriteCase{"OtherDocumentElement", "<other/>", "root/login/user", "x", "<other/>"},
+        WriteCase{"NoDocumentElementCreated", "<root/>", "top", "x", "<root/>"},
+        WriteCase{"NotAName", "<root/>", "root/a b", "x", "<root/>"},
+        WriteCase{"EntityTextKeptAsIs", "<root/>", "root/a", "&amp;", "<root><a>&amp;amp;</a></root>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlConfig, FileLocation)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    const std::string missing = dir.File("no-such-directory");
+
+    // Beside the executable when that directory can be written.
+    EXPECT_EQ(CXmlConfig(dir.Path()).FilePath("config"), dir.File("config"));
+    // Else under the user's configuration directory.
+    EXPECT_EQ(CXmlConfig(missing).FilePath("config"), home.ConfigHomeFile());
+    home.Unset("XDG_CONFIG_HOME");
+    EXPECT_EQ(CXmlConfig(missing).FilePath("config"), home.Dir().File("home/.config/tabulant/config"));
+    home.Set("XDG_CONFIG_HOME", "relative/dir");
+    EXPECT_EQ(CXmlConfig(missing).FilePath("config"), home.Dir().File("home/.config/tabulant/config"));
+
+    // The running executable's directory by default, and no 260-character limit.
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    const std::string exePath = exe;
+    EXPECT_EQ(CXmlConfig().ModuleFilePath("config"), exePath.substr(0, exePath.rfind('/') + 1) + "config");
+    const std::string deep = dir.File(std::string(200, 'd') + "/" + std::string(200, 'e'));
+    std::filesystem::create_directories(deep);
+    CXmlConfig config(deep);
+    config.LoadStartup();
+    config.SetValue("root/login/user", "long");
+    ASSERT_TRUE(config.SaveToFile("config"));
+    CXmlConfig reread(deep);
+    ASSERT_TRUE(reread.LoadFromFile("config"));
+    EXPECT_EQ(reread.GetValue("root/login/user"), "long");
+}
+
+TEST(XmlConfig, UnwritableExecutableDirectorySavesUnderConfigHome)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    CXmlConfig config(dir.File("no-such-directory"));
+    config.LoadStartup();
+    config.SetValue("root/login/user", "u");
+    ASSERT_TRUE(config.SaveToFile("config"));
+    EXPECT_EQ(home.Dir().Read("config-home/tabulant/config"),
+              Saved + "<root><login><user>u</user></login></root>\n");
+    EXPECT_EQ(ModeOf(home.ConfigHomeFile()), 0600);
+
+    CXmlConfig next(dir.File("no-such-directory"));
+    next.LoadStartup();
+    EXPECT_EQ(next.GetValue("root/login/user"), "u");
+}
+
+TEST(XmlConfig, FailedSaveKeepsValuesInMemory)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    dir.Write("file", "x");
+    // Neither the executable's directory nor the configuration home can be made.
+    home.Set("XDG_CONFIG_HOME", dir.File("file/below"));
+    CXmlConfig config(dir.File("missing"));
+    config.LoadStartup();
+    config.SetValue("root/login/user", "kept");
+    EXPECT_FALSE(config.SaveToFile("config"));
+    EXPECT_EQ(config.GetValue("root/login/user"), "kept");
+}
+
+TEST(XmlConfig, ReadOnlyExecutableDirectory)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only directories";
+    CPrivateHome home;
+    CTempDir dir;
+    const std::string exeDir = dir.File("bin");
+    std::filesystem::create_directories(exeDir);
+    ::chmod(exeDir.c_str(), 0555);
+    EXPECT_EQ(CXmlConfig(exeDir).FilePath("config"), home.ConfigHomeFile());
+    // A file already beside the executable stays the one in use.
+    ::chmod(exeDir.c_str(), 0755);
+    dir.Write("bin/config", Declaration + "<root/>");
+    ::chmod(exeDir.c_str(), 0555);
+    EXPECT_EQ(CXmlConfig(exeDir).FilePath("config"), exeDir + "/config");
+}
+
+} // namespace
