@@ -3,7 +3,9 @@
 #include "app/AboutDlg.h"
 #include "app/App.h"
 #include "app/CommandTable.h"
+#include "app/ElementCommands.h"
 #include "app/IView.h"
+#include "app/MainBrowserView.h"
 #include "app/TabManager.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandMenu.h"
@@ -60,6 +62,15 @@ const char* Caption(uint16_t id)
             if (item.id == id)
                 return item.caption;
     return "";
+}
+
+// Makes the browser tab at index current, or opens one when index is -1.
+void ShowBrowser(QTabWidget& host, int index, void (CTabManager::*open)())
+{
+    if (index < 0)
+        (Tabs().*open)();
+    else
+        host.setCurrentIndex(index);
 }
 
 struct CEditKeys
@@ -200,7 +211,11 @@ void CMainFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId
     m_tabHost->setCurrentIndex(index);
 }
 
-void CMainFrame::RefreshDetails() {}
+void CMainFrame::RefreshDetails()
+{
+    if (auto* browser = dynamic_cast<CMainBrowserView*>(Tabs().ActiveView()))
+        browser->UpdateDetails();
+}
 
 void CMainFrame::SetTitle(const std::string& text)
 {
@@ -225,6 +240,22 @@ void CMainFrame::OnCommand(uint16_t id)
         break;
     case ID_DB_CLOSE_ALL:
         Tabs().CloseAllTabs();
+        break;
+    case ID_DB_SHOW_TABLES:
+        ShowBrowser(*m_tabHost, Tabs().FindTablesView(), &CTabManager::OpenTables);
+        break;
+    case ID_DB_SHOW_VIEWS:
+        ShowBrowser(*m_tabHost, Tabs().FindViewsView(), &CTabManager::OpenViews);
+        break;
+    case ID_DB_SHOW_ROUTINES:
+        ShowBrowser(*m_tabHost, Tabs().FindRoutinesView(), &CTabManager::OpenRoutines);
+        break;
+    case ID_ELEMENT_BROWSE:
+    case ID_ELEMENT_CREATE:
+    case ID_ELEMENT_EDIT:
+    case ID_ELEMENT_DROP:
+    case ID_ELEMENT_REFRESH:
+        RunElementCommand(Tabs(), id);
         break;
     case ID_FIELD_ADD:
     case ID_FIELD_EDIT:

@@ -1,8 +1,14 @@
 #include "app/TabManager.h"
 
 #include "app/App.h"
+#include "app/CommandIds.h"
 #include "app/IFrame.h"
 #include "app/IView.h"
+#include "app/MainProcsView.h"
+#include "app/MainTablesView.h"
+#include "app/MainViewsView.h"
+#include "db/SqlText.h"
+#include "ui/CommandEvent.h"
 
 #include <QTabWidget>
 #include <algorithm>
@@ -40,6 +46,35 @@ IView* CTabManager::FindView(QWidget* window)
 IView* CTabManager::ActiveView() { return FindView(ActiveViewWindow()); }
 
 void CTabManager::OpenQuery(const std::string&) {}
+
+void CTabManager::OpenTables() { OpenTab(new CMainTablesView, "Tables", IDI_TAB_TABLES); }
+
+void CTabManager::OpenViews() { OpenTab(new CMainViewsView, "Views", IDI_TAB_VIEWS); }
+
+void CTabManager::OpenRoutines() { OpenTab(new CMainProcsView, "Routines", IDI_TAB_ROUTINES); }
+
+template <typename T>
+int CTabManager::FindViewOf() const
+{
+    for (size_t i = 0; i < m_views.size(); ++i)
+        if (dynamic_cast<T*>(m_views[i].get()))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CTabManager::FindTablesView() const { return FindViewOf<CMainTablesView>(); }
+
+int CTabManager::FindViewsView() const { return FindViewOf<CMainViewsView>(); }
+
+int CTabManager::FindRoutinesView() const { return FindViewOf<CMainProcsView>(); }
+
+void CTabManager::OpenBrowse(const std::string& name)
+{
+    if (name.empty())
+        return;
+    OpenQuery("SELECT * FROM " + QuoteIdentifier(name) + ";");
+    PostCommand(GetFrame()->GetFrameWindow(), ID_QUERY_EXECUTE);
+}
 
 void CTabManager::RemoveView(QWidget* window)
 {

@@ -30,6 +30,18 @@ public:
     // AddTab, Refresh, and only then the view joins the list.
     void OpenTab(IView* view, const std::string& caption, uint16_t iconId);
 
+    // The object browsers: at most one of each kind is listed.
+    void OpenTables();
+    void OpenViews();
+    void OpenRoutines();
+    // Index in the list of the first browser of that kind, or -1.
+    int FindTablesView() const;
+    int FindViewsView() const;
+    int FindRoutinesView() const;
+    // A query tab with the SELECT of all rows of the table or view, then
+    // Execute posted to the frame; nothing for an empty name.
+    void OpenBrowse(const std::string& name);
+
     // Closes the current tab when its view agrees.
     void CloseActiveTab();
     // Closes tabs from the current one on until one refuses; true when none is left.
@@ -38,6 +50,9 @@ public:
     const std::vector<std::unique_ptr<IView>>& Views() const { return m_views; }
 
 private:
+    template <typename T>
+    int FindViewOf() const;
+
     // Steps 3 and 4 of closing one tab: the tab leaves the strip, the view the list.
     void RemoveTab(QTabWidget& host, QWidget* window);
 

@@ -1,0 +1,18 @@
+#pragma once
+// The browser of the current database's stored routines; the details are a routine's catalogue row.
+
+#include "app/MainBrowserView.h"
+
+class CElementListView;
+
+class CMainProcsView : public CMainBrowserView
+{
+protected:
+    CObjectListView* CreateObjectList(QWidget* parent) override;
+    CReportListView* CreateDetailList(QWidget* parent) override;
+    void ListObjects(std::vector<std::string>& names) override;
+    void ShowDetails(const std::string& name) override;
+
+private:
+    CElementListView* m_detailList = nullptr;
+};

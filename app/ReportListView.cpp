@@ -1,0 +1,55 @@
+#include "app/ReportListView.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+namespace {
+// Cells measured per column: the longest by character count.
+constexpr size_t kMeasuredCells = 16;
+}
+
+CReportListView::CReportListView(QWidget* parent)
+    : QTableView(parent), m_model(this)
+{
+    setModel(&m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    setIconSize(QSize(16, 16));
+}
+
+void CReportListView::FitColumns()
+{
+    for (int column = 0; column < m_model.ColumnCount(); ++column)
+        setColumnWidth(column, FitWidth(column));
+}
+
+int CReportListView::FitWidth(int column) const
+{
+    int width = horizontalHeader()->sectionSizeHint(column);
+
+    const int rows = m_model.RowCount();
+    std::vector<std::pair<qsizetype, int>> lengths;
+    lengths.reserve(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        lengths.emplace_back(m_model.Cell(row, column).size(), row);
+    const size_t measured = std::min(kMeasuredCells, lengths.size());
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(measured),
+                     lengths.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    const int grid = showGrid() ? 1 : 0;
+    for (size_t i = 0; i < measured; ++i) {
+        const QModelIndex index = m_model.index(lengths[i].second, column);
+        width = std::max(width, sizeHintForIndex(index).width() + grid);
+    }
+    return width;
+}
