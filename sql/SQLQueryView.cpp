@@ -1,0 +1,166 @@
+#include "sql/SQLQueryView.h"
+
+#include "app/App.h"
+#include "app/CommandTable.h"
+#include "app/IFrame.h"
+#include "app/ITabManager.h"
+#include "app/IView.h"
+#include "sql/SyntaxColouring.h"
+#include "ui/CommandMenu.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kKeywordColour(50, 50, 255);
+const QColor kCommentColour(0, 150, 0);
+
+} // namespace
+
+CSQLQueryView::CSQLQueryView(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        const int changed = document()->findBlock(position).blockNumber();
+        m_nValidBlocks = std::min(m_nValidBlocks, std::max(changed, 0) + 1);
+    });
+}
+
+QString CSQLQueryView::WithLineEnds(QString text) const
+{
+    if (m_lineEnd != QStringLiteral("\n"))
+        text.replace(QLatin1Char('\n'), m_lineEnd);
+    return text;
+}
+
+std::string CSQLQueryView::GetText() const
+{
+    return WithLineEnds(toPlainText()).toStdString();
+}
+
+std::string CSQLQueryView::GetSelectedText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return WithLineEnds(text).toStdString();
+}
+
+void CSQLQueryView::SetText(const std::string& text)
+{
+    const size_t lineBreak = text.find_first_of("\r\n");
+    if (lineBreak != std::string::npos) {
+        if (text[lineBreak] == '\n')
+            m_lineEnd = QStringLiteral("\n");
+        else if (lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n')
+            m_lineEnd = QStringLiteral("\r\n");
+        else
+            m_lineEnd = QStringLiteral("\r");
+    }
+    setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool CSQLQueryView::BlockCommentOpenAt(int blockNumber)
+{
+    if (blockNumber < m_nValidBlocks)
+        return m_commentOpen[blockNumber];
+    m_commentOpen.resize(blockNumber + 1);
+    QTextBlock block = document()->findBlockByNumber(m_nValidBlocks - 1);
+    bool open = m_commentOpen[m_nValidBlocks - 1];
+    for (int number = m_nValidBlocks; number <= blockNumber; ++number) {
+        const QString text = block.text();
+        open = BlockCommentOpenAfter(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()), open);
+        m_commentOpen[number] = open;
+        block = block.next();
+    }
+    m_nValidBlocks = blockNumber + 1;
+    return open;
+}
+
+void CSQLQueryView::PaintSyntax()
+{
+    const QTextBlock first = firstVisibleBlock();
+    if (!first.isValid())
+        return;
+    const int bottom = viewport()->height();
+    const QPointF offset = contentOffset();
+
+    // The lines in view; a keyword on the partly visible last line stays plain.
+    QString visible;
+    size_t keywordEnd = std::u16string_view::npos;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > bottom)
+            break;
+        if (block != first)
+            visible += QLatin1Char('\n');
+        if (box.bottom() > bottom && keywordEnd == std::u16string_view::npos)
+            keywordEnd = static_cast<size_t>(visible.size());
+        visible += block.text();
+    }
+
+    const int base = first.position();
+    const QTextCursor cursor = textCursor();
+    auto local = [&](int position) {
+        return static_cast<size_t>(std::clamp<qsizetype>(position - base, 0, visible.size()));
+    };
+
+    CColouringInput input;
+    input.text = std::u16string_view(reinterpret_cast<const char16_t*>(visible.utf16()), visible.size());
+    input.inBlockComment = BlockCommentOpenAt(first.blockNumber());
+    input.keywordEnd = keywordEnd;
+    input.selectionStart = local(cursor.selectionStart());
+    input.selectionEnd = local(cursor.selectionEnd());
+
+    QTextCharFormat keyword;
+    keyword.setForeground(kKeywordColour);
+    QTextCharFormat comment;
+    comment.setForeground(kCommentColour);
+
+    QList<QTextEdit::ExtraSelection> selections;
+    for (const CColouredRun& run : ColourSql(input)) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(base + static_cast<int>(run.start));
+        selection.cursor.setPosition(base + static_cast<int>(run.start + run.length),
+                                     QTextCursor::KeepAnchor);
+        selection.format = run.colour == ESqlColour::Keyword ? keyword : comment;
+        selections.push_back(selection);
+    }
+    setExtraSelections(selections);
+}
+
+void CSQLQueryView::paintEvent(QPaintEvent* event)
+{
+    PaintSyntax();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void CSQLQueryView::keyPressEvent(QKeyEvent* event)
+{
+    // A key that produces a character marks the tab; Delete produces none.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed != QChar(0x7f) && App().tabs)
+        if (IView* view = App().tabs->ActiveView())
+            view->m_bModified = 1;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QMenu* CSQLQueryView::CreateContextMenu(QWidget* parent)
+{
+    IFrame* frame = GetFrame();
+    return BuildCommandMenu(MenuDef(EMenu::Query), parent, frame ? frame->GetFrameWindow() : nullptr);
+}
+
+void CSQLQueryView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(this);
+    menu->exec(event->globalPos());
+    delete menu;
+}

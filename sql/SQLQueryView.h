@@ -1,0 +1,47 @@
+#pragma once
+// The SQL editor: a plain-text editor in the editor font that colours the
+// keywords and comments in view, marks the active tab modified when the user
+// types, and offers the "Query" menu as its context menu.
+
+#include <QPlainTextEdit>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+class CSQLQueryView : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit CSQLQueryView(QWidget* parent = nullptr);
+
+    // The text as UTF-8, lines ended as the text that was set (CR LF by default).
+    std::string GetText() const;
+    // Replaces the text; its first line break decides the line ends of GetText.
+    void SetText(const std::string& text);
+    // The selected part, with the same line ends.
+    std::string GetSelectedText() const;
+
+    // One colouring pass over the blocks in view.
+    void PaintSyntax();
+
+    // The "Query" menu; its commands go to the frame window.
+    QMenu* CreateContextMenu(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool BlockCommentOpenAt(int blockNumber);
+    QString WithLineEnds(QString text) const;
+
+    // Whether a block comment is open where each block starts; valid for
+    // blocks below m_nValidBlocks (block 0 always starts outside one).
+    std::vector<uint8_t> m_commentOpen{0};
+    int m_nValidBlocks = 1;
+    QString m_lineEnd = QStringLiteral("\r\n");
+};
