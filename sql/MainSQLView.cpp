@@ -109,6 +109,26 @@ bool CMainSQLView::CanClose()
     }
 }
 
+void CMainSQLView::OnCommand(uint16_t id)
+{
+    switch (id) {
+    case ID_QUERY_EXECUTE:
+        OnExecute();
+        break;
+    case ID_QUERY_EXECUTE_SELECTION:
+        OnExecuteSelection();
+        break;
+    case ID_QUERY_LOAD:
+        OnLoad();
+        break;
+    case ID_QUERY_SAVE:
+        OnSave();
+        break;
+    default:
+        break;
+    }
+}
+
 void CMainSQLView::OnExecute() { Run(m_editor->GetText(), true); }
 
 void CMainSQLView::OnExecuteSelection() { Run(m_editor->GetSelectedText(), false); }

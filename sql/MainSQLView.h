@@ -30,6 +30,8 @@ public:
     // Modified: asks to save; Yes saves and closes once saved, No closes, Cancel keeps.
     bool CanClose() override;
 
+    // Runs one of the "Query" commands the frame hands to the active query tab.
+    void OnCommand(uint16_t id);
     // Runs the whole text; clears m_bModified when every statement succeeded.
     void OnExecute();
     // Runs the selected text; m_bModified stays as it is.
