@@ -1,0 +1,251 @@
+#include "config/ui/ConnectDlg.h"
+
+#include "config/PasswordProtector.h"
+#include "config/XmlConfig.h"
+#include "tests/config/TempHome.h"
+#include "tests/config_ui/DialogBoxes.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string Declaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>";
+
+// A private home and a directory standing for the executable's.
+class ConnectDlgTest : public ::testing::Test
+{
+protected:
+    std::string SavedFile() const { return m_dir.Read("config").value_or(""); }
+    void WriteFile(const std::string& login)
+    {
+        m_dir.Write("config", Declaration + "<root><login>" + login + "</login></root>");
+    }
+    // Opens the dialog on the store read from the file, lets act work on it, and
+    // returns the dialog's result.
+    int Run(std::function<void(QDialog&, SDialogBoxes&)> act)
+    {
+        CXmlConfig config(m_dir.Path());
+        config.LoadStartup();
+        CConnectDlg dialog(config);
+        CScriptedPrompter prompter;
+        prompter.OnDialog([&](QDialog& shown) {
+            SDialogBoxes boxes(shown);
+            act(shown, boxes);
+        });
+        const int result = Prompter().RunDialog(dialog);
+        m_login = dialog.Login();
+        return result;
+    }
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    CPrivateHome m_home;
+    CTempDir m_dir;
+    SLogin m_login;
+};
+
+TEST_F(ConnectDlgTest, Layout)
+{
+    Run([](QDialog& dialog, SDialogBoxes& boxes) {
+        EXPECT_EQ(dialog.windowTitle(), "Connect");
+        std::vector<QString> labels;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            labels.push_back(label->text());
+        EXPECT_EQ(labels, (std::vector<QString>{"Database", "User", "Password", "Host", "Port"}));
+        EXPECT_EQ(boxes.ok->text(), "OK");
+        EXPECT_EQ(boxes.save->text(), "Save login information");
+        EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1) << "no Cancel button";
+
+        std::vector<QWidget*> order{boxes.ok};
+        for (QWidget* w = boxes.ok->nextInFocusChain(); w != boxes.ok; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus)
+                order.push_back(w);
+        EXPECT_EQ(order, (std::vector<QWidget*>{boxes.ok, boxes.database, boxes.user, boxes.password,
+                                                boxes.host, boxes.port, boxes.save}));
+        EXPECT_EQ(dialog.focusWidget(), boxes.ok);
+        EXPECT_TRUE(boxes.ok->isDefault());
+
+        QTest::keyClicks(boxes.password, "pw1");
+        EXPECT_EQ(boxes.password->text(), "pw1");
+        EXPECT_EQ(boxes.password->displayText(), "***");
+        Click(boxes.ok);
+    });
+}
+
+TEST_F(ConnectDlgTest, FirstStartShowsEmptyBoxesAndOkWritesNoFile)
+{
+    const int result = Run([](QDialog&, SDialogBoxes& boxes) {
+        for (QLineEdit* box : {boxes.database, boxes.user, boxes.password, boxes.host, boxes.port})
+            EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_FALSE(boxes.save->isChecked());
+        QTest::keyClicks(boxes.user, "someone");
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(m_login.user, "someone");
+    EXPECT_EQ(m_dir.Read("config"), std::nullopt);
+    EXPECT_EQ(ModeOf(m_home.ConfigHomeFile()), -1);
+}
+
+struct FillCase
+{
+    const char* name;
+    const char* login; // inside <login>
+    const char* user;
+    const char* password;
+    const char* database;
+    const char* host;
+    const char* port;
+};
+
+class ConnectDlgFill : public ConnectDlgTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+TEST_P(ConnectDlgFill, OpensWithTheSavedLogin)
+{
+    const FillCase& c = GetParam();
+    WriteFile(c.login);
+    const std::string before = SavedFile();
+    Run([&](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.user->text().toStdString(), c.user);
+        EXPECT_EQ(boxes.password->text().toStdString(), c.password);
+        EXPECT_EQ(boxes.database->text().toStdString(), c.database);
+        EXPECT_EQ(boxes.host->text().toStdString(), c.host);
+        EXPECT_EQ(boxes.port->text().toStdString(), c.port);
+        EXPECT_TRUE(boxes.save->isChecked());
+        boxes.save->setChecked(false);
+        Click(boxes.ok);
+    });
+    // With the box cleared the file is left as it was, an unreadable blob included.
+    EXPECT_EQ(SavedFile(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, ConnectDlgFill,
+    ::testing::Values(
+        FillCase{"Full", "<user>u</user><pass>plain-pw</pass><db>shop</db><port>3307</port><host>h</host>", "u",
+                 "plain-pw", "shop", "h", "3307"},
+        FillCase{"EmptyHostHidesPort", "<user>u</user><port>3307</port><host></host>", "u", "", "", "", ""},
+        FillCase{"HostWithoutPort", "<host>h</host>", "", "", "", "h", "0"},
+        FillCase{"PortWraps", "<host>h</host><port>70000</port>", "", "", "", "h", "4464"},
+        FillCase{"EmptyLogin", "", "", "", "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDlgTest, BlobOfAnotherKeyShowsNoPasswordAndStaysUntilTheNextSave)
+{
+    const std::string blob = CPasswordProtector(m_dir.File("other.key")).Protect("secret").value();
+    WriteFile("<user>u</user><pass>" + blob + "</pass>");
+    const std::string before = SavedFile();
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.password->text(), "");
+        boxes.save->setChecked(false);
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(SavedFile(), before);
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        boxes.password->setText("fresh");
+        Click(boxes.ok);
+    });
+    CXmlConfig config(m_dir.Path());
+    ASSERT_TRUE(config.LoadFromFile("config"));
+    EXPECT_NE(config.GetValue("root/login/pass"), blob);
+    EXPECT_EQ(CPasswordProtector().Unprotect(config.GetValue("root/login/pass")), "fresh");
+}
+
+TEST_F(ConnectDlgTest, CancelWithTheBoxSetSavesTheTypedLogin)
+{
+    // Esc, and the close box, both end the dialog as Cancel.
+    for (const bool closeBox : {false, true}) {
+        const int result = Run([&](QDialog& dialog, SDialogBoxes& boxes) {
+            boxes.user->setText("typed");
+            boxes.password->setText("pw-typed");
+            boxes.database->setText("db");
+            boxes.host->setText("host");
+            boxes.port->setText(closeBox ? "-1" : "3306");
+            boxes.save->setChecked(true);
+            if (closeBox)
+                dialog.close();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_EQ(m_login.user, "typed");
+        EXPECT_EQ(m_login.port, closeBox ? 65535 : 3306);
+
+        const std::string saved = SavedFile();
+        EXPECT_EQ(saved.find("pw-typed"), std::string::npos);
+        CXmlConfig config(m_dir.Path());
+        ASSERT_TRUE(config.LoadFromFile("config"));
+        EXPECT_EQ(config.GetValue("root/login/user"), "typed");
+        EXPECT_EQ(CPasswordProtector().Unprotect(config.GetValue("root/login/pass")), "pw-typed");
+        EXPECT_EQ(config.GetValue("root/login/port"), closeBox ? "65535" : "3306");
+        EXPECT_EQ(ModeOf(m_dir.File("config")), 0600);
+    }
+}
+
+TEST_F(ConnectDlgTest, ClearingTheBoxKeepsTheOldLogin)
+{
+    WriteFile("<user>old</user><pass>old-pw</pass><db>olddb</db><port>1</port><host>oldhost</host>");
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        boxes.user->setText("new");
+        boxes.save->setChecked(false);
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(m_login.user, "new");
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.user->text(), "old");
+        EXPECT_EQ(boxes.password->text(), "old-pw");
+        EXPECT_TRUE(boxes.save->isChecked());
+        Click(boxes.ok);
+    });
+}
+
+TEST_F(ConnectDlgTest, PlainPasswordIsSealedOnTheNextSave)
+{
+    WriteFile("<user>u</user><pass>plain-pw</pass><db>d</db><port>5</port><host>h</host>");
+    Run([](QDialog&, SDialogBoxes& boxes) { Click(boxes.ok); });
+    const std::string saved = SavedFile();
+    EXPECT_EQ(saved.find("plain-pw"), std::string::npos);
+    CXmlConfig config(m_dir.Path());
+    ASSERT_TRUE(config.LoadFromFile("config"));
+    const std::string pass = config.GetValue("root/login/pass");
+    EXPECT_NE(pass, "plain-pw");
+    // Saved in the order user, pass, db, port, host, elements keeping their place.
+    EXPECT_EQ(saved, Declaration + "\n<root><login><user>u</user><pass>" + pass +
+                         "</pass><db>d</db><port>5</port><host>h</host></login></root>\n");
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.password->text(), "plain-pw");
+        Click(boxes.ok);
+    });
+}
+
+TEST_F(ConnectDlgTest, BoxesAreCutTo255CharactersAndThePortToItsLow16Bits)
+{
+    const QString cyrillic(300, QChar(0x0416));         // Ж
+    const QString emoji = QString(254, 'a') + "\U0001F600b"; // a pair at the 255th character
+    Run([&](QDialog&, SDialogBoxes& boxes) {
+        boxes.user->setText(QString(300, 'u'));
+        boxes.password->setText(cyrillic);
+        boxes.database->setText(emoji);
+        boxes.host->setText(QString(256, 'h'));
+        boxes.port->setText("70000");
+        boxes.save->setChecked(true);
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(m_login.user, std::string(255, 'u'));
+    EXPECT_EQ(QString::fromStdString(m_login.password), cyrillic.left(255));
+    EXPECT_EQ(QString::fromStdString(m_login.database), emoji.left(256));
+    EXPECT_EQ(m_login.host, std::string(255, 'h'));
+    EXPECT_EQ(m_login.port, 4464);
+    Run([&](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.user->text(), QString(255, 'u'));
+        EXPECT_EQ(boxes.password->text(), cyrillic.left(255));
+        EXPECT_EQ(boxes.port->text(), "4464");
+        Click(boxes.ok);
+    });
+}
+
+} // namespace
