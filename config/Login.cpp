@@ -40,12 +40,14 @@ SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector)
     return login;
 }
 
-void WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login)
+bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login)
 {
     config.SetValue("root/login/user", login.user);
     // Never the password in clear: without a key nothing is kept.
-    config.SetValue("root/login/pass", protector.Protect(login.password).value_or(""));
+    const auto sealed = protector.Protect(login.password);
+    config.SetValue("root/login/pass", sealed.value_or(""));
     config.SetValue("root/login/db", login.database);
     config.SetIntValue("root/login/port", login.port);
     config.SetValue("root/login/host", login.host);
+    return sealed.has_value();
 }

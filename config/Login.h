@@ -22,4 +22,5 @@ uint16_t PortFromText(const std::string& text);
 bool HasSavedLogin(CXmlConfig& config);
 SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector);
 // Writes user, pass (sealed), db, port and host, in this order; does not save.
-void WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login);
+// False when the password could not be sealed: pass is then written empty.
+bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login);

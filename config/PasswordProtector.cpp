@@ -146,10 +146,8 @@ std::optional<std::string> CPasswordProtector::Protect(const std::string& passwo
         return std::nullopt;
     SKey key;
     EKeyRead read = ReadKey(m_keyPath, key);
-    if (read == EKeyRead::Missing && !CreateKey(m_keyPath, key))
-        read = ReadKey(m_keyPath, key); // another process may have created it first
-    else if (read == EKeyRead::Missing)
-        read = EKeyRead::Loaded;
+    if (read == EKeyRead::Missing) // another process may create it first
+        read = CreateKey(m_keyPath, key) ? EKeyRead::Loaded : ReadKey(m_keyPath, key);
     if (read != EKeyRead::Loaded)
         return std::nullopt;
 

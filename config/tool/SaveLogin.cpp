@@ -30,11 +30,10 @@ int main(int argc, char** argv)
     if (!config.LoadFromPath(path))
         config.LoadFromText(CXmlConfig::DefaultContent);
     const CPasswordProtector protector;
-    if (!protector.Protect("")) {
+    if (!WriteLogin(config, protector, login)) {
         std::fprintf(stderr, "%s: no usable key in %s\n", argv[0], protector.KeyPath().c_str());
         return 1;
     }
-    WriteLogin(config, protector, login);
     if (!config.SaveToPath(path)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
         return 1;

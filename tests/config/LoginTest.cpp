@@ -53,6 +53,17 @@ TEST(Login, WrittenInOrderWithTheSealedPasswordAndReadBack)
     EXPECT_EQ(login.port, 65535);
 }
 
+TEST(Login, WithoutAKeyThePasswordIsNotKept)
+{
+    CPrivateHome home;
+    home.Dir().Write("data-home/tabulant/login.key", "too short");
+    CXmlConfig config;
+    config.LoadFromText(CXmlConfig::DefaultContent);
+    EXPECT_FALSE(WriteLogin(config, CPasswordProtector(), {"u", "pw-secret", "d", "h", 1}));
+    EXPECT_EQ(config.GetValue("root/login/pass", "absent"), "");
+    EXPECT_EQ(config.GetValue("root/login/host"), "h");
+}
+
 TEST(Login, MissingElementsReadEmpty)
 {
     CXmlConfig config;

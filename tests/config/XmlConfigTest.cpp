@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -308,21 +310,34 @@ TEST(XmlConfig, FailedSaveKeepsValuesInMemory)
     EXPECT_EQ(config.GetValue("root/login/user"), "kept");
 }
 
+// Runs check as an ordinary user: in a child process as "nobody" when this
+// one is the superuser, who may write anywhere. True when check held.
+bool AsOrdinaryUser(const std::function<bool()>& check)
+{
+    if (geteuid() != 0)
+        return check();
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(setgid(65534) == 0 && setuid(65534) == 0 && check() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 TEST(XmlConfig, ReadOnlyExecutableDirectory)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only directories";
     CPrivateHome home;
     CTempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
     const std::string exeDir = dir.File("bin");
     std::filesystem::create_directories(exeDir);
     ::chmod(exeDir.c_str(), 0555);
-    EXPECT_EQ(CXmlConfig(exeDir).FilePath("config"), home.ConfigHomeFile());
+    EXPECT_TRUE(AsOrdinaryUser([&] { return CXmlConfig(exeDir).FilePath("config") == home.ConfigHomeFile(); }));
     // A file already beside the executable stays the one in use.
     ::chmod(exeDir.c_str(), 0755);
     dir.Write("bin/config", Declaration + "<root/>");
     ::chmod(exeDir.c_str(), 0555);
-    EXPECT_EQ(CXmlConfig(exeDir).FilePath("config"), exeDir + "/config");
+    EXPECT_TRUE(AsOrdinaryUser([&] { return CXmlConfig(exeDir).FilePath("config") == exeDir + "/config"; }));
 }
 
 } // namespace
