@@ -1,8 +1,58 @@
 #include "db/StatementSplitter.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsWordByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$' || u == '@' || u >= 0x80;
+}
+
+// Bytes that may start a quote or a comment.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'\'', '"', '`', '#', '-', '/'})
+        special[c] = true;
+    return special;
+}();
+
+// word equals keyword (upper case) in any letter case.
+bool Is(std::string_view word, std::string_view keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+        if (c != keyword[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsAny(std::string_view word, std::initializer_list<std::string_view> keywords)
+{
+    for (std::string_view keyword : keywords)
+        if (Is(word, keyword))
+            return true;
+    return false;
+}
+
+// Words after which a block word is a name or a value, not a block.
+bool IsExpressionWord(std::string_view word)
+{
+    return IsAny(word, {"SELECT", "WHERE", "AND", "OR", "XOR", "NOT", "BY", "ON", "HAVING", "SET",
+                        "AS", "DISTINCT", "FROM", "INTO", "UPDATE", "TABLE", "JOIN", "LIKE", "IS",
+                        "IN", "BETWEEN", "WHEN", "ELSEIF", "UNTIL", "RETURN", "VALUES", "DECLARE",
+                        "LEAVE", "ITERATE", "CALL"});
+}
 
 class CScanner
 {
@@ -16,13 +66,13 @@ public:
         return pos;
     }
 
-    // Length of an ordinary comment starting at pos, 0 when none starts there.
+    // Length of an ordinary (not executable) comment starting at pos; 0 when none starts there.
     size_t CommentLength(size_t pos) const
     {
         const char c = m_text[pos];
         if (c == '#' || (c == '-' && IsDashComment(pos)))
             return LineEnd(pos) - pos;
-        if (c == '/' && pos + 1 < m_text.size() && m_text[pos + 1] == '*' && !IsExecutable(pos)) {
+        if (c == '/' && At(pos + 1) == '*' && !ExecutableOpenerLength(pos)) {
             const size_t close = m_text.find("*/", pos + 2);
             return (close == std::string_view::npos ? m_text.size() : close + 2) - pos;
         }
@@ -31,21 +81,38 @@ public:
 
     bool IsDashComment(size_t pos) const
     {
-        return pos + 1 < m_text.size() && m_text[pos + 1] == '-' &&
+        return At(pos + 1) == '-' &&
                (pos + 2 == m_text.size() || static_cast<unsigned char>(m_text[pos + 2]) <= 0x20);
     }
 
-    bool IsExecutable(size_t pos) const
+    // Length of "/*!" or "/*M!" with the version digits after it; 0 when none starts at pos.
+    size_t ExecutableOpenerLength(size_t pos) const
     {
-        return pos + 2 < m_text.size() &&
-               (m_text[pos + 2] == '!' ||
-                (m_text[pos + 2] == 'M' && pos + 3 < m_text.size() && m_text[pos + 3] == '!'));
+        if (At(pos) != '/' || At(pos + 1) != '*')
+            return 0;
+        size_t end = pos + 2;
+        if (At(end) == 'M')
+            ++end;
+        if (At(end) != '!')
+            return 0;
+        ++end;
+        while (At(end) >= '0' && At(end) <= '9')
+            ++end;
+        return end - pos;
     }
 
     size_t LineEnd(size_t pos) const
     {
         const size_t lf = m_text.find('\n', pos);
         return lf == std::string_view::npos ? m_text.size() : lf;
+    }
+
+    // True when only spaces and tabs stand between the line's start and pos.
+    bool AtLineStart(size_t pos) const
+    {
+        while (pos > 0 && (m_text[pos - 1] == ' ' || m_text[pos - 1] == '\t' || m_text[pos - 1] == '\r'))
+            --pos;
+        return pos == 0 || m_text[pos - 1] == '\n';
     }
 
     // The position just after the quoted text opened at pos (the end of the
@@ -60,7 +127,7 @@ public:
             if (c == '\\' && escapes) {
                 ++i;
             } else if (c == quote) {
-                if (i + 1 < m_text.size() && m_text[i + 1] == quote)
+                if (At(i + 1) == quote)
                     ++i;
                 else
                     return i + 1;
@@ -69,15 +136,24 @@ public:
         return m_text.size();
     }
 
-    // The end of the statement from pos: the position of the delimiter (or
-    // the end of the text), outside quotes and comments.
+    bool DelimiterAt(size_t pos, std::string_view delimiter) const
+    {
+        return m_text[pos] == delimiter[0] && m_text.size() - pos >= delimiter.size() &&
+               std::memcmp(m_text.data() + pos, delimiter.data(), delimiter.size()) == 0;
+    }
+
+    // The position of the delimiter outside quotes and comments, or the end of the text.
     size_t FindDelimiter(size_t pos, std::string_view delimiter) const
     {
-        while (pos < m_text.size()) {
+        const char first = delimiter[0];
+        const size_t size = m_text.size();
+        while (pos < size) {
             const char c = m_text[pos];
-            if (c == delimiter[0] && m_text.compare(pos, delimiter.size(), delimiter) == 0)
+            if (c == first && DelimiterAt(pos, delimiter))
                 return pos;
-            if (c == '\'' || c == '"' || c == '`') {
+            if (!kSpecial[static_cast<unsigned char>(c)]) {
+                ++pos;
+            } else if (c == '\'' || c == '"' || c == '`') {
                 pos = SkipQuoted(pos);
             } else if (const size_t comment = CommentLength(pos)) {
                 pos += comment;
@@ -88,10 +164,246 @@ public:
         return pos;
     }
 
+    // The start of the next token: blanks, comments and executable-comment
+    // markers skipped.
+    size_t NextToken(size_t pos) const
+    {
+        for (;;) {
+            pos = SkipBlanks(pos);
+            if (pos >= m_text.size())
+                return pos;
+            if (const size_t comment = CommentLength(pos))
+                pos += comment;
+            else if (const size_t opener = ExecutableOpenerLength(pos))
+                pos += opener;
+            else if (m_text[pos] == '*' && At(pos + 1) == '/')
+                pos += 2;
+            else
+                return pos;
+        }
+    }
+
+    // The word starting at pos (empty when none does).
+    std::string_view WordAt(size_t pos) const
+    {
+        size_t end = pos;
+        while (end < m_text.size() && IsWordByte(m_text[end]))
+            ++end;
+        return m_text.substr(pos, end - pos);
+    }
+
+    // The token after the one at pos when that is a word: its start, or npos.
+    size_t WordAfter(size_t pos) const
+    {
+        const size_t next = NextToken(pos);
+        return next < m_text.size() && IsWordByte(m_text[next]) ? next : std::string_view::npos;
+    }
+
+    // After BEGIN: only a transaction's BEGIN is followed by ';', the end or WORK.
+    bool StartsBlockAfterBegin(size_t end) const
+    {
+        const size_t next = NextToken(end);
+        if (next >= m_text.size())
+            return false;
+        const char c = m_text[next];
+        if (c == ';' || c == ',' || c == ')' || c == '=')
+            return false;
+        return !Is(WordAt(next), "WORK");
+    }
+
+    // After FOR: "name IN" starts a loop.
+    bool StartsLoopAfterFor(size_t end) const
+    {
+        const size_t name = WordAfter(end);
+        if (name == std::string_view::npos)
+            return false;
+        const size_t in = WordAfter(name + WordAt(name).size());
+        return in != std::string_view::npos && Is(WordAt(in), "IN");
+    }
+
+    // Whether the statement starting at pos holds a compound body that may
+    // contain semicolons; a package is itself a block closed by END.
+    enum class ECompound { No, Body, Package };
+    ECompound Compound(size_t pos) const;
+
+    // The position of the ';' that ends the compound statement starting at
+    // pos, outside every block; or the end of the text. Falls back to the
+    // first ';' when the text ends inside a block.
+    size_t FindCompoundEnd(size_t pos, ECompound kind) const;
+
 private:
+    char At(size_t pos) const { return pos < m_text.size() ? m_text[pos] : '\0'; }
+
     std::string_view m_text;
     const SqlModes& m_modes;
 };
+
+CScanner::ECompound CScanner::Compound(size_t pos) const
+{
+    const auto body = [](bool yes) { return yes ? ECompound::Body : ECompound::No; };
+    pos = NextToken(pos);
+    const std::string_view first = WordAt(pos);
+    const size_t end = pos + first.size();
+    if (IsAny(first, {"IF", "CASE", "LOOP", "WHILE", "REPEAT"}))
+        return ECompound::Body;
+    if (Is(first, "FOR"))
+        return body(StartsLoopAfterFor(end));
+    if (Is(first, "BEGIN"))
+        return body(StartsBlockAfterBegin(end));
+    if (Is(first, "ALTER")) {
+        const size_t next = WordAfter(end);
+        return body(next != std::string_view::npos && Is(WordAt(next), "EVENT"));
+    }
+    if (!Is(first, "CREATE"))
+        return ECompound::No;
+    // CREATE [OR REPLACE] [DEFINER = user] [AGGREGATE] kind ...
+    bool userNext = false;
+    for (pos = NextToken(end); pos < m_text.size(); pos = NextToken(pos)) {
+        const char c = m_text[pos];
+        if (c == '\'' || c == '"' || c == '`') {
+            pos = SkipQuoted(pos);
+            userNext = false;
+            continue;
+        }
+        if (c == '=' || c == '(' || c == ')') {
+            ++pos;
+            continue;
+        }
+        const std::string_view word = WordAt(pos);
+        if (word.empty())
+            return ECompound::No;
+        pos += word.size();
+        if (userNext || word[0] == '@') {
+            userNext = false;
+            continue;
+        }
+        if (Is(word, "DEFINER")) {
+            userNext = true;
+            const size_t next = NextToken(pos);
+            if (next < m_text.size() && m_text[next] == '=')
+                pos = next + 1;
+            continue;
+        }
+        if (IsAny(word, {"OR", "REPLACE", "AGGREGATE", "CURRENT_USER"}))
+            continue;
+        if (Is(word, "PACKAGE"))
+            return ECompound::Package;
+        return body(IsAny(word, {"PROCEDURE", "FUNCTION", "TRIGGER", "EVENT"}));
+    }
+    return ECompound::No;
+}
+
+size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
+{
+    enum class EPrev { None, Word, Literal, Operator, Close, Label, Semicolon };
+    const size_t start = pos;
+    const size_t size = m_text.size();
+    std::string blocks; // 'C' for CASE, 'B' for every other block
+    if (kind == ECompound::Package)
+        blocks += 'B';
+    size_t parens = 0;
+    EPrev prev = EPrev::None;
+    std::string_view prevWord;
+    bool inExecutable = false;
+    bool pendingIf = false;
+    size_t pendingIfDepth = 0;
+    bool afterEnd = false;
+
+    while (pos < size) {
+        const char c = m_text[pos];
+        if (IsBlank(c)) {
+            ++pos;
+            continue;
+        }
+        if (IsWordByte(c)) {
+            const std::string_view word = WordAt(pos);
+            const size_t end = pos + word.size();
+            const bool qualified = (pos > 0 && m_text[pos - 1] == '.') || At(end) == '.';
+            const bool expression =
+                prev == EPrev::Operator || (prev == EPrev::Word && IsExpressionWord(prevWord));
+            const bool statementLevel = !qualified && !expression && parens == 0;
+            const bool endWord = afterEnd && IsAny(word, {"IF", "CASE", "LOOP", "WHILE", "REPEAT", "FOR"});
+            afterEnd = false;
+            if (endWord || qualified) {
+                // END IF, END LOOP, ... and qualified names open nothing.
+            } else if (Is(word, "CASE")) {
+                blocks += 'C';
+            } else if (Is(word, "END")) {
+                if (!blocks.empty() && !expression && (blocks.back() == 'C' || parens == 0)) {
+                    blocks.pop_back();
+                    afterEnd = true;
+                }
+            } else if (Is(word, "THEN")) {
+                if (pendingIf && parens == 0 && blocks.size() == pendingIfDepth) {
+                    blocks += 'B';
+                    pendingIf = false;
+                }
+            } else if (statementLevel) {
+                bool opens = false;
+                if (Is(word, "IF")) {
+                    pendingIf = true;
+                    pendingIfDepth = blocks.size();
+                } else if (Is(word, "BEGIN")) {
+                    opens = StartsBlockAfterBegin(end);
+                } else if (Is(word, "LOOP") || Is(word, "WHILE")) {
+                    opens = true;
+                } else if (Is(word, "REPEAT")) {
+                    opens = At(end) != '(';
+                } else if (Is(word, "FOR")) {
+                    opens = StartsLoopAfterFor(end);
+                }
+                if (opens) {
+                    blocks += 'B';
+                    pendingIf = false;
+                }
+            }
+            prev = EPrev::Word;
+            prevWord = word;
+            pos = end;
+            continue;
+        }
+        afterEnd = false;
+        if (c == '\'' || c == '"' || c == '`') {
+            pos = SkipQuoted(pos);
+            prev = EPrev::Literal;
+            continue;
+        }
+        if (const size_t comment = CommentLength(pos)) {
+            pos += comment;
+            continue;
+        }
+        if (const size_t opener = ExecutableOpenerLength(pos)) {
+            pos += opener;
+            inExecutable = true;
+            continue;
+        }
+        if (c == '*' && inExecutable && At(pos + 1) == '/') {
+            pos += 2;
+            inExecutable = false;
+            continue;
+        }
+        if (c == ';') {
+            if (blocks.empty())
+                return pos;
+            pendingIf = false;
+            prev = EPrev::Semicolon;
+        } else if (c == '(') {
+            ++parens;
+            prev = EPrev::Operator;
+        } else if (c == ')') {
+            if (parens > 0)
+                --parens;
+            prev = EPrev::Close;
+        } else if (c == ':' && At(pos + 1) != '=') {
+            prev = EPrev::Label;
+        } else if (c != '.') {
+            prev = EPrev::Operator;
+        }
+        ++pos;
+    }
+    // The text ends inside a block: split that statement the plain way.
+    return blocks.empty() ? size : FindDelimiter(start, ";");
+}
 
 } // namespace
 
@@ -101,34 +413,82 @@ CStatementSplitter::EStep CStatementSplitter::Next(const SqlModes& modes,
 {
     const CScanner scanner(m_text, modes);
     for (;;) {
-        m_pos = scanner.SkipBlanks(m_pos);
-        if (m_pos >= m_text.size())
-            return EStep::End;
-        const size_t start = m_pos;
+        const size_t start = scanner.SkipBlanks(m_pos);
         // Comments before any code: a chunk of nothing else is not sent.
         size_t code = start;
-        while (code < m_text.size()) {
+        bool command = false;
+        for (;;) {
+            code = scanner.SkipBlanks(code);
+            if (code >= m_text.size())
+                break;
+            if (scanner.AtLineStart(code) && m_text.size() - code >= 10 &&
+                Is(m_text.substr(code, 9), "DELIMITER") &&
+                (m_text[code + 9] == ' ' || m_text[code + 9] == '\t')) {
+                command = true;
+                break;
+            }
             const size_t comment = scanner.CommentLength(code);
             if (!comment)
                 break;
-            code = scanner.SkipBlanks(code + comment);
+            code += comment;
         }
         if (code >= m_text.size()) {
-            m_pos = code;
+            m_pos = m_text.size();
             return EStep::End;
         }
-        const size_t end = scanner.FindDelimiter(code, m_delimiter);
-        if (end == code) {
-            m_pos = end + m_delimiter.size();
+        if (command) {
+            if (!ReadDelimiterCommand(code + 9, error)) {
+                m_pos = m_text.size();
+                return EStep::Error;
+            }
             continue;
         }
+        if (scanner.DelimiterAt(code, m_delimiter)) {
+            // An empty statement: nothing to send.
+            m_pos = code + m_delimiter.size();
+            continue;
+        }
+        const bool standard = m_delimiter == ";";
+        const auto compound = standard ? scanner.Compound(code) : CScanner::ECompound::No;
+        const size_t end = compound != CScanner::ECompound::No
+                               ? scanner.FindCompoundEnd(code, compound)
+                               : scanner.FindDelimiter(code, m_delimiter);
         const bool delimited = end < m_text.size();
-        const size_t sent = delimited && m_delimiter == ";" ? end + 1 : end;
+        const size_t sent = delimited && standard ? end + 1 : end;
         statement = m_text.substr(start, sent - start);
         m_pos = delimited ? end + m_delimiter.size() : end;
-        (void)error;
         return EStep::Statement;
     }
+}
+
+bool CStatementSplitter::ReadDelimiterCommand(size_t pos, std::string& error)
+{
+    const size_t lf = m_text.find('\n', pos);
+    const size_t lineEnd = lf == std::string_view::npos ? m_text.size() : lf;
+    m_pos = lf == std::string_view::npos ? m_text.size() : lf + 1;
+    while (pos < lineEnd && (m_text[pos] == ' ' || m_text[pos] == '\t'))
+        ++pos;
+    std::string_view delimiter;
+    if (pos < lineEnd && (m_text[pos] == '\'' || m_text[pos] == '"' || m_text[pos] == '`')) {
+        const size_t close = m_text.find(m_text[pos], pos + 1);
+        const size_t end = close == std::string_view::npos || close > lineEnd ? lineEnd : close;
+        delimiter = m_text.substr(pos + 1, end - pos - 1);
+    } else {
+        size_t end = pos;
+        while (end < lineEnd && !IsBlank(m_text[end]))
+            ++end;
+        delimiter = m_text.substr(pos, end - pos);
+    }
+    if (delimiter.empty()) {
+        error = "DELIMITER error: no delimiter given";
+        return false;
+    }
+    if (delimiter.find('\\') != std::string_view::npos) {
+        error = "DELIMITER error: a delimiter may not contain a backslash";
+        return false;
+    }
+    m_delimiter = delimiter;
+    return true;
 }
 
 std::vector<std::string> SplitStatements(std::string_view text, const SqlModes& modes,

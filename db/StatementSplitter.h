@@ -29,6 +29,9 @@ public:
     const std::string& GetDelimiter() const { return m_delimiter; }
 
 private:
+    // Reads the argument of a DELIMITER line from pos and moves past the line.
+    bool ReadDelimiterCommand(size_t pos, std::string& error);
+
     std::string_view m_text;
     size_t m_pos = 0;
     std::string m_delimiter = ";";
