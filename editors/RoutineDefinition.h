@@ -43,7 +43,7 @@ struct StoredRoutine
     std::string body;           // copied verbatim
     std::string dataAccess;     // CONTAINS SQL, NO SQL, READS SQL DATA, MODIFIES SQL DATA
     bool securityInvoker = false;
-    std::string comment;
+    std::string commentLiteral; // COMMENT as an SQL string literal; empty when none
 };
 
 // Reads a routine of the current database from mysql.proc, or from

@@ -1,0 +1,207 @@
+#include "editors/RoutineDefinition.h"
+#include "tests/db/DBFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FixtureRoutine
+{
+    std::string name;
+    std::string create; // the CREATE statement after "CREATE "
+};
+
+const std::vector<FixtureRoutine> kFixtureRoutines = {
+    {"p_nested",
+     "PROCEDURE p_nested(IN n INT, OUT total INT, INOUT note VARCHAR(100))\n"
+     "READS SQL DATA\n"
+     "BEGIN\n"
+     "  DECLARE done INT DEFAULT 0;\n"
+     "  DECLARE v INT;\n"
+     "  DECLARE cur CURSOR FOR SELECT 1 UNION ALL SELECT 2;\n"
+     "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;\n"
+     "  SET total = 0; -- a comment; with a semicolon\n"
+     "  /* a block; comment */\n"
+     "  OPEN cur;\n"
+     "  read_loop: LOOP\n"
+     "    FETCH cur INTO v;\n"
+     "    IF done THEN LEAVE read_loop; END IF;\n"
+     "    SET total = total + v;\n"
+     "  END LOOP read_loop;\n"
+     "  CLOSE cur;\n"
+     "  IF n > 10 THEN SET note = CONCAT(note, ';big;');\n"
+     "  ELSEIF n > 5 THEN SET note = 'mid''s; \"x\"';\n"
+     "  ELSE\n"
+     "    BEGIN\n"
+     "      DECLARE i INT DEFAULT 0;\n"
+     "      lbl: WHILE i < n DO SET i = i + 1; END WHILE lbl;\n"
+     "      SET note = CASE i WHEN 0 THEN 'zero;' ELSE 'END;' END;\n"
+     "    END;\n"
+     "  END IF;\n"
+     "  CASE WHEN total > 0 THEN SET total = total * 2; ELSE SET total = -1; END CASE;\n"
+     "  REPEAT SET n = n - 1; UNTIL n <= 0 END REPEAT;\n"
+     "END"},
+    {"f_charset",
+     "FUNCTION f_charset(x VARCHAR(10) CHARSET latin1, y INT)"
+     " RETURNS varchar(64) CHARSET latin1 COLLATE latin1_bin\n"
+     "DETERMINISTIC NO SQL COMMENT 'keeps; its charset'\n"
+     "BEGIN\n"
+     "  DECLARE r VARCHAR(64) DEFAULT '';\n"
+     "  IF y > 0 THEN SET r = CONCAT(x, ';', y); END IF;\n"
+     "  RETURN r;\n"
+     "END"},
+    {"p_invoker",
+     "PROCEDURE p_invoker()\n"
+     "MODIFIES SQL DATA SQL SECURITY INVOKER COMMENT 'it''s \"quoted\"; \\\\ too'\n"
+     "BEGIN\n"
+     "  SELECT 'a;b' AS s; # hash comment;\n"
+     "END"},
+    {"f_plain", "FUNCTION f_plain(a INT) RETURNS int(11) DETERMINISTIC RETURN a * 2"},
+};
+
+// A routine as the server stores it, in both catalogue forms.
+std::vector<std::string> StoredForm(const std::string& database, const std::string& name)
+{
+    std::vector<std::string> rows = test_server::AdminRows(
+        "SELECT ROUTINE_TYPE, DTD_IDENTIFIER, CHARACTER_SET_NAME, COLLATION_NAME,"
+        " ROUTINE_DEFINITION, IS_DETERMINISTIC, SQL_DATA_ACCESS, SECURITY_TYPE, ROUTINE_COMMENT,"
+        " DEFINER FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA='" + database +
+        "' AND ROUTINE_NAME='" + name + "'");
+    for (const std::string& row : test_server::AdminRows(
+             "SELECT ORDINAL_POSITION, PARAMETER_MODE, PARAMETER_NAME, DTD_IDENTIFIER,"
+             " CHARACTER_SET_NAME, COLLATION_NAME FROM INFORMATION_SCHEMA.PARAMETERS"
+             " WHERE SPECIFIC_SCHEMA='" + database + "' AND SPECIFIC_NAME='" + name +
+             "' ORDER BY ORDINAL_POSITION"))
+        rows.push_back(row);
+    return rows;
+}
+
+std::vector<std::string> ProcRow(const std::string& database, const std::string& name)
+{
+    return test_server::AdminRows(
+        "SELECT type, param_list, returns, body, is_deterministic, sql_data_access,"
+        " security_type, comment FROM mysql.proc WHERE db='" + database + "' AND name='" + name +
+        "'");
+}
+
+class RoutineRoundTrip : public DBFixture
+{
+protected:
+    RoutineRoundTrip() : DBFixture("editors_routine") {}
+};
+
+TEST_F(RoutineRoundTrip, RecreateScriptKeepsTheStoredDefinition)
+{
+    ASSERT_TRUE(session.IsMariaDB());
+    for (const FixtureRoutine& fixture : kFixtureRoutines) {
+        SCOPED_TRACE(fixture.name);
+        test_server::Admin("USE `" + Database() + "`; CREATE " + fixture.create);
+        const std::vector<std::string> stored = StoredForm(Database(), fixture.name);
+        const std::vector<std::string> proc = ProcRow(Database(), fixture.name);
+        ASSERT_EQ(proc.size(), 1u);
+
+        const std::optional<std::string> script = BuildRoutineRecreateScript(session, fixture.name);
+        ASSERT_TRUE(script);
+        EXPECT_EQ(script->rfind("CREATE OR REPLACE ", 0), 0u) << *script;
+        std::string status;
+        std::vector<std::string> columns, rows;
+        EXPECT_TRUE(session.ExecuteScript(*script, status, columns, rows)) << status << "\n" << *script;
+        EXPECT_EQ(StoredForm(Database(), fixture.name), stored) << *script;
+        EXPECT_EQ(ProcRow(Database(), fixture.name), proc) << *script;
+    }
+    EXPECT_TRUE(status.texts.empty());
+}
+
+TEST_F(RoutineRoundTrip, LookUpsKeepToTheCurrentDatabase)
+{
+    const std::string other = test_server::FreshDatabase(test_server::UniqueName("editors_other"));
+    test_server::Admin("CREATE PROCEDURE `" + other + "`.dup() SELECT 'other';"
+                       "CREATE FUNCTION `" + Database() + "`.dup() RETURNS INT RETURN 1;"
+                       "CREATE PROCEDURE `" + other + "`.elsewhere() SELECT 1;"
+                       "CREATE PROCEDURE `" + Database() + "`.twin() SELECT 1;"
+                       "CREATE FUNCTION `" + Database() + "`.twin() RETURNS INT RETURN 2;");
+
+    std::string type;
+    EXPECT_TRUE(LookUpRoutineType(session, "dup", type));
+    EXPECT_EQ(type, "FUNCTION");
+    const std::optional<std::string> script = BuildRoutineRecreateScript(session, "dup");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(*script, "CREATE OR REPLACE FUNCTION `dup`\r\n()\r\n\tRETURNS int(11)\r\n"
+                       "\tNOT DETERMINISTIC\r\nRETURN 1;");
+
+    // Only in another database, or both a procedure and a function here: nothing.
+    for (const char* name : {"elsewhere", "twin", "missing"}) {
+        EXPECT_FALSE(LookUpRoutineType(session, name, type)) << name;
+        EXPECT_EQ(type, "") << name;
+        EXPECT_FALSE(BuildRoutineRecreateScript(session, name)) << name;
+    }
+    EXPECT_TRUE(status.texts.empty());
+    test_server::DropDatabase(other);
+
+    session.Close();
+    EXPECT_FALSE(BuildRoutineRecreateScript(session, "dup"));
+    EXPECT_EQ(status.texts, std::vector<std::string>{"MySql is not initialized"});
+}
+
+// A user without rights on the mysql schema reads INFORMATION_SCHEMA instead.
+class LimitedRoutineRoundTrip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetFrame(&status);
+        test_server::FreshDatabase(m_database);
+        const TestLogin limited = test_server::Limited();
+        ASSERT_TRUE(session.Connect(limited.user, limited.password, m_database, limited.host,
+                                    limited.port))
+            << session.GetErrorText();
+        session.SetDatabase(m_database);
+    }
+
+    void TearDown() override
+    {
+        session.Close();
+        test_server::DropDatabase(m_database);
+        SetFrame(nullptr);
+    }
+
+    std::string m_database = test_server::UniqueName("limited_editors");
+    CStatusRecorder status;
+    CDBSession session;
+};
+
+TEST_F(LimitedRoutineRoundTrip, RecreateScriptKeepsTheDefinition)
+{
+    ASSERT_FALSE(session.Query("SELECT type FROM mysql.proc;"));
+    ASSERT_EQ(session.GetLastErrorNumber(), 1142u);
+    for (const FixtureRoutine& fixture : kFixtureRoutines) {
+        SCOPED_TRACE(fixture.name);
+        // Created by the limited user, who may then read the definition.
+        ASSERT_TRUE(session.Query("CREATE " + fixture.create)) << session.GetErrorText();
+        const std::vector<std::string> stored = StoredForm(m_database, fixture.name);
+
+        std::string type;
+        EXPECT_TRUE(LookUpRoutineType(session, fixture.name, type));
+        EXPECT_EQ(type, fixture.create.substr(0, type.size()));
+        const std::optional<std::string> script = BuildRoutineRecreateScript(session, fixture.name);
+        ASSERT_TRUE(script);
+        std::string text;
+        std::vector<std::string> columns, rows;
+        EXPECT_TRUE(session.ExecuteScript(*script, text, columns, rows)) << text << "\n" << *script;
+        EXPECT_EQ(StoredForm(m_database, fixture.name), stored) << *script;
+    }
+    EXPECT_TRUE(status.texts.empty());
+}
+
+TEST_F(LimitedRoutineRoundTrip, HiddenDefinitionGivesNoScriptButATypeForDrop)
+{
+    test_server::Admin("CREATE DEFINER='tabulant_admin'@'127.0.0.1' PROCEDURE `" + m_database +
+                       "`.theirs() SELECT 1");
+    EXPECT_FALSE(BuildRoutineRecreateScript(session, "theirs"));
+    std::string type;
+    EXPECT_TRUE(LookUpRoutineType(session, "theirs", type));
+    EXPECT_EQ(type, "PROCEDURE");
+}
+
+} // namespace
