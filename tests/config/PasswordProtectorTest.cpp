@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sodium.h>
 #include <unistd.h>
 #include <vector>
@@ -112,6 +114,7 @@ struct KeyCase
     void (*spoil)(const std::string& keyPath, const std::string& dir);
     bool needsSuperuser;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedKey : public ::testing::TestWithParam<KeyCase>
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <functional>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@ struct LoadCase
     bool loads;
     const char* user; // root/login/user after the start-up load
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlConfigLoad : public ::testing::TestWithParam<LoadCase>
 {
@@ -35,7 +38,9 @@ TEST_P(XmlConfigLoad, StartsFromTheFileOrTheDefaultContent)
         dir.Write("config", *c.file);
 
     CXmlConfig config(dir.Path());
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(config.LoadFromFile("config"), c.loads);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the store reports nothing";
     EXPECT_EQ(config.HasDocument(), c.loads);
 
     CXmlConfig startup(dir.Path());
@@ -153,6 +158,7 @@ struct ReadCase
     const char* value;
     int count;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlConfigRead : public ::testing::TestWithParam<ReadCase>
 {
@@ -163,8 +169,11 @@ TEST_P(XmlConfigRead, ReadsTheFirstChildOfOneSelectedNode)
     const ReadCase& c = GetParam();
     CXmlConfig config;
     ASSERT_TRUE(config.LoadFromText(Declaration + "<root>" + c.body + "</root>"));
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(config.GetValue(c.path, c.defaultValue), c.value);
     EXPECT_EQ(config.CountNodes(c.path), c.count);
+    config.SetValue(c.path, "x");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the store reports nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,6 +223,7 @@ struct WriteCase
     const char* text;
     const char* saved; // the document element after the write
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlConfigWrite : public ::testing::TestWithParam<WriteCase>
 {

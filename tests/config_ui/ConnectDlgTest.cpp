@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const std::string Declaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>";
@@ -74,6 +76,25 @@ TEST_F(ConnectDlgTest, Layout)
     });
 }
 
+TEST_F(ConnectDlgTest, CentredOnItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(60, 40, 420, 360);
+    owner.show();
+    CXmlConfig config(m_dir.Path());
+    config.LoadStartup();
+    CConnectDlg dialog(config, &owner);
+    CScriptedPrompter prompter;
+    QRect placed;
+    prompter.OnDialog([&](QDialog& shown) {
+        placed = shown.frameGeometry();
+        shown.reject();
+    });
+    Prompter().RunDialog(dialog);
+    EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 4)
+        << placed.x() << "," << placed.y();
+}
+
 TEST_F(ConnectDlgTest, FirstStartShowsEmptyBoxesAndOkWritesNoFile)
 {
     const int result = Run([](QDialog&, SDialogBoxes& boxes) {
@@ -99,6 +120,7 @@ struct FillCase
     const char* host;
     const char* port;
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectDlgFill : public ConnectDlgTest, public ::testing::WithParamInterface<FillCase>
 {
