@@ -27,6 +27,14 @@ struct ExtraAttributes
     bool defaultIsExpression = false;
 };
 
+std::string Trim(std::string text)
+{
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// EXTRA lists its items separated by commas (MariaDB) or blanks (MySQL's DEFAULT_GENERATED).
 ExtraAttributes ReadExtra(const std::string& extra, const std::string& generationExpression)
 {
     ExtraAttributes result;
@@ -35,18 +43,15 @@ ExtraAttributes ReadExtra(const std::string& extra, const std::string& generatio
     size_t start = 0;
     while (start <= extra.size()) {
         size_t comma = extra.find(',', start);
-        std::string item = extra.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
-        start = comma == std::string::npos ? extra.size() + 1 : comma + 1;
-        item.erase(0, item.find_first_not_of(' '));
-        item.erase(item.find_last_not_of(' ') + 1);
-        const std::string lower = Lower(item);
-        if (size_t at = lower.find("default_generated"); at != std::string::npos) {
+        if (comma == std::string::npos)
+            comma = extra.size();
+        std::string item = Trim(extra.substr(start, comma - start));
+        start = comma + 1;
+        if (size_t at = Lower(item).find("default_generated"); at != std::string::npos) {
             result.defaultIsExpression = true;
-            item.erase(at, 17);
-            item.erase(0, item.find_first_not_of(' '));
-            item.erase(item.find_last_not_of(' ') + 1);
+            item = Trim(item.erase(at, std::string("default_generated").size()));
         }
+        const std::string lower = Lower(item);
         if (item.empty())
             continue;
         if (lower == "auto_increment")
@@ -117,7 +122,7 @@ bool TableDefinition::LoadColumns(CDBSession& session)
         "SELECT c.COLUMN_NAME, c.COLUMN_TYPE, c.IS_NULLABLE, c.COLUMN_DEFAULT IS NULL,"
         " IFNULL(c.COLUMN_DEFAULT, ''), c.EXTRA, IFNULL(c.GENERATION_EXPRESSION, ''),"
         " IFNULL(k.SEQ_IN_INDEX, 0), c.COLUMN_COMMENT,"
-        // A character set other than the database's: the rebuilt table takes the database's.
+        // A collation other than the database's default is kept: the rebuilt table takes that default.
         " IF(c.COLLATION_NAME <> s.DEFAULT_COLLATION_NAME,"
         " CONCAT(' CHARACTER SET ', c.CHARACTER_SET_NAME, ' COLLATE ', c.COLLATION_NAME), '')"
         " FROM INFORMATION_SCHEMA.COLUMNS c LEFT JOIN INFORMATION_SCHEMA.STATISTICS k"
