@@ -1,0 +1,91 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "app/CommandIds.h"
+#include "ui/Prompter.h"
+
+#include <QEventLoop>
+#include <QTabWidget>
+#include <QTimer>
+
+CTestView::CTestView(std::set<uint16_t> enabled, bool modified)
+    : m_enabled(std::move(enabled))
+{
+    m_bModified = modified ? 1 : 0;
+}
+
+CTestView::~CTestView()
+{
+    if (m_destroyed)
+        m_destroyed->push_back(m_name);
+    delete m_edit.data();
+}
+
+void CTestView::CreateView()
+{
+    m_edit = new QLineEdit(GetFrame()->GetTabHostWindow());
+}
+
+void CTestView::Refresh()
+{
+    if (m_nRefreshes++ == 0) {
+        m_bRefreshedWhileCurrent = GetFrame()->GetActiveViewWindow() == m_edit;
+        m_bListedAtRefresh = Tabs().FindView(m_edit) != nullptr;
+    }
+}
+
+bool CTestView::CanClose()
+{
+    ++m_nCanCloseCalls;
+    if (!m_bModified)
+        return true;
+    return Prompter().Message(m_edit, QStringLiteral("Do you want to save changes?"), QString(),
+                              EButtons::YesNoCancel) == IDNO;
+}
+
+void RunUntilIdle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void FrameTest::SetUp()
+{
+    tabs = std::make_unique<CTabManager>();
+    App().tabs = tabs.get();
+    frame = std::make_unique<CMainFrame>();
+    frame->resize(640, 480);
+    frame->show();
+    RunUntilIdle();
+}
+
+void FrameTest::TearDown()
+{
+    tabs.reset();
+    frame.reset();
+    App().tabs = nullptr;
+}
+
+CTestView* FrameTest::Open(const std::string& name, std::set<uint16_t> enabled, bool modified)
+{
+    auto* view = new CTestView(std::move(enabled), modified);
+    view->m_name = name;
+    view->m_destroyed = &destroyed;
+    tabs->OpenTab(view, name, IDI_TAB_QUERY);
+    return view;
+}
+
+std::vector<std::string> FrameTest::Captions() const
+{
+    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    std::vector<std::string> captions;
+    for (int i = 0; i < host->count(); ++i)
+        captions.push_back(host->tabText(i).toStdString());
+    return captions;
+}
+
+std::string FrameTest::CurrentCaption() const
+{
+    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    return host->currentIndex() < 0 ? std::string() : host->tabText(host->currentIndex()).toStdString();
+}

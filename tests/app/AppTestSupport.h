@@ -1,0 +1,71 @@
+#pragma once
+// Small views and a frame fixture for the shell tests.
+
+#include "app/App.h"
+#include "app/IView.h"
+#include "app/MainFrame.h"
+#include "app/TabManager.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "ui/CommandEvent.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// A view of one line edit. It enables the ids it is given; when modified it
+// asks the query tab's question and closes only on No.
+class CTestView : public IView
+{
+public:
+    explicit CTestView(std::set<uint16_t> enabled = {}, bool modified = false);
+    ~CTestView() override;
+
+    void CreateView() override;
+    QWidget* GetViewWindow() override { return m_edit; }
+    void Refresh() override;
+    bool IsCommandEnabled(uint16_t id) override { return m_enabled.count(id) > 0; }
+    bool CanClose() override;
+
+    QLineEdit* Edit() const { return m_edit; }
+
+    // What the first Refresh saw: the view was current, and not yet listed.
+    bool m_bRefreshedWhileCurrent = false;
+    bool m_bListedAtRefresh = true;
+    int m_nRefreshes = 0;
+    int m_nCanCloseCalls = 0;
+    // Tells the test which views are gone.
+    std::vector<std::string>* m_destroyed = nullptr;
+    std::string m_name;
+
+private:
+    std::set<uint16_t> m_enabled;
+    QPointer<QLineEdit> m_edit;
+};
+
+// Runs the event loop until it has run out of events once (so the idle
+// update has run), plus a short grace for posted work.
+void RunUntilIdle();
+
+// A shown main frame with its tab manager; the prompter answers the posted
+// Connect by rejecting the dialog.
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a named test view through the tab manager.
+    CTestView* Open(const std::string& name, std::set<uint16_t> enabled = {},
+                    bool modified = false);
+    std::vector<std::string> Captions() const;
+    std::string CurrentCaption() const;
+
+    CScriptedPrompter prompter;
+    std::unique_ptr<CTabManager> tabs;
+    std::unique_ptr<CMainFrame> frame;
+    std::vector<std::string> destroyed;
+};

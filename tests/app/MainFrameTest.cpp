@@ -1,0 +1,463 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "app/CommandIds.h"
+#include "ui/GreenPane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <map>
+
+namespace {
+
+using MainFrameTest = FrameTest;
+
+// "Menu/Caption" of every item, with "Menu/-" for separators.
+std::vector<std::string> MenuItems(CMainFrame& frame)
+{
+    std::vector<std::string> items;
+    for (QAction* top : frame.menuBar()->actions()) {
+        const std::string title = top->text().toStdString();
+        for (QAction* item : top->menu()->actions())
+            items.push_back(title + "/" +
+                            (item->isSeparator() ? std::string("-")
+                                                 : item->text().toStdString() + " " +
+                                                       std::to_string(item->data().toInt())));
+    }
+    return items;
+}
+
+QAction* MenuAction(CMainFrame& frame, const std::string& path)
+{
+    for (QAction* top : frame.menuBar()->actions())
+        for (QAction* item : top->menu()->actions())
+            if (!item->isSeparator() &&
+                top->text().toStdString() + "/" + item->text().toStdString() == path)
+                return item;
+    return nullptr;
+}
+
+QToolBar* ToolBar(CMainFrame& frame) { return frame.findChild<QToolBar*>(); }
+
+TEST_F(MainFrameTest, StartsWithTitleReadyAndNoTabs)
+{
+    EXPECT_EQ(frame->windowTitle(), "Tabulant");
+    EXPECT_EQ(frame->StatusLabel()->text(), "Ready");
+    EXPECT_TRUE(frame->StatusLabel()->isVisible());
+    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->count(), 0);
+    EXPECT_FALSE(host->tabBar()->isVisible());
+    EXPECT_EQ(frame->GetActiveViewWindow(), nullptr);
+    EXPECT_EQ(GetFrame(), frame.get());
+    EXPECT_EQ(frame->GetFrameWindow(), frame.get());
+}
+
+TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
+{
+    const std::vector<std::string> expected = {
+        "Database/Connect 32836",     "Database/-",
+        "Database/Show tables 32830", "Database/Show views 32839",
+        "Database/Show routines 32840", "Database/Show query 32831",
+        "Database/-",                 "Database/New table 32854",
+        "Database/New view 32855",    "Database/New routine 32856",
+        "Database/-",                 "Database/Close all tabs 32835",
+        "Elements/Browse 32848",      "Elements/-",
+        "Elements/Create 32849",      "Elements/Edit 32850",
+        "Elements/Drop 32851",        "Elements/-",
+        "Elements/Refresh 32841",     "Query/Execute 32823",
+        "Query/Execute selection 32829", "Query/-",
+        "Query/Load 32825",           "Query/Save 32826",
+        "Fields/Add 32814",           "Fields/Edit 32815",
+        "Fields/Drop 32816",          "Fields/Key 1011",
+        "Fields/-",                   "Fields/Build script 32817",
+        "Help/About Tabulant... 57664",
+    };
+    EXPECT_EQ(MenuItems(*frame), expected);
+    for (QAction* top : frame->menuBar()->actions())
+        for (QAction* item : top->menu()->actions())
+            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+}
+
+TEST_F(MainFrameTest, ToolBarHasItsButtonsWithIcons)
+{
+    QToolBar* bar = ToolBar(*frame);
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> ids;
+    for (QAction* action : bar->actions()) {
+        ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().pixmap(16, 15).isNull()) << action->text().toStdString();
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<int>{32836, 0, 32830, 32839, 32840, 32831, 0, 32841, 32823, 32829}));
+    EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+}
+
+struct EnabledCase
+{
+    const char* name;
+    bool open;
+    std::set<uint16_t> allowed;
+    std::set<std::string> enabled;
+};
+
+const std::vector<std::string> kViewItems = {
+    "Query/Execute",   "Query/Execute selection", "Query/Load",  "Query/Save",
+    "Elements/Browse", "Elements/Refresh",        "Elements/Create", "Elements/Edit",
+    "Elements/Drop",   "Fields/Add",              "Fields/Edit", "Fields/Drop",
+    "Fields/Build script", "Fields/Key",
+};
+
+const std::vector<std::string> kAlwaysItems = {
+    "Database/Connect",     "Database/Show tables", "Database/Show views",
+    "Database/Show routines", "Database/Show query", "Database/New table",
+    "Database/New view",    "Database/New routine", "Database/Close all tabs",
+    "Help/About Tabulant...",
+};
+
+class EnabledStates : public FrameTest, public ::testing::WithParamInterface<EnabledCase>
+{
+};
+
+TEST_P(EnabledStates, FollowTheActiveViewAtIdleTime)
+{
+    const EnabledCase& c = GetParam();
+    if (c.open) {
+        Open("other", {ID_QUERY_EXECUTE, ID_ELEMENT_BROWSE, ID_FIELD_ADD});
+        Open("active", c.allowed);
+    }
+    RunUntilIdle();
+
+    for (const std::string& item : kViewItems) {
+        QAction* action = MenuAction(*frame, item);
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_EQ(action->isEnabled(), c.enabled.count(item) > 0) << item;
+    }
+    for (const std::string& item : kAlwaysItems)
+        EXPECT_TRUE(MenuAction(*frame, item)->isEnabled()) << item;
+
+    std::map<int, std::string> toolItem = {{ID_ELEMENT_REFRESH, "Elements/Refresh"},
+                                           {ID_QUERY_EXECUTE, "Query/Execute"},
+                                           {ID_QUERY_EXECUTE_SELECTION, "Query/Execute selection"}};
+    for (QAction* action : ToolBar(*frame)->actions()) {
+        if (action->isSeparator())
+            continue;
+        const auto found = toolItem.find(action->data().toInt());
+        const bool expected = found == toolItem.end() || c.enabled.count(found->second) > 0;
+        EXPECT_EQ(action->isEnabled(), expected) << action->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, EnabledStates,
+    ::testing::Values(
+        EnabledCase{"NoTab", false, {}, {}},
+        EnabledCase{"Browser",
+                    true,
+                    {ID_ELEMENT_REFRESH, ID_ELEMENT_BROWSE, ID_ELEMENT_CREATE, ID_ELEMENT_EDIT,
+                     ID_ELEMENT_DROP},
+                    {"Elements/Browse", "Elements/Create", "Elements/Edit", "Elements/Drop",
+                     "Elements/Refresh"}},
+        EnabledCase{"Query",
+                    true,
+                    {ID_QUERY_EXECUTE, ID_QUERY_LOAD, ID_QUERY_SAVE, ID_QUERY_EXECUTE_SELECTION},
+                    {"Query/Execute", "Query/Execute selection", "Query/Load", "Query/Save"}},
+        EnabledCase{"TableEditor",
+                    true,
+                    {ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,
+                     ID_FIELD_BUILD_SCRIPT},
+                    {"Fields/Add", "Fields/Edit", "Fields/Drop", "Fields/Key",
+                     "Fields/Build script"}},
+        EnabledCase{"ViewOrRoutineEditor", true, {}, {}},
+        EnabledCase{"AlwaysEnabledIdsAreNotAsked",
+                    true,
+                    {ID_DB_CONNECT, ID_APP_ABOUT},
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFrameTest, StatesFollowTheTabThatBecomesCurrent)
+{
+    Open("query", {ID_QUERY_EXECUTE});
+    Open("browser", {ID_ELEMENT_REFRESH});
+    RunUntilIdle();
+    EXPECT_TRUE(MenuAction(*frame, "Elements/Refresh")->isEnabled());
+    EXPECT_FALSE(MenuAction(*frame, "Query/Execute")->isEnabled());
+
+    SendCommand(frame.get(), ID_DB_CLOSE_ALL);
+    Open("query", {ID_QUERY_EXECUTE});
+    qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentIndex(0);
+    RunUntilIdle();
+    EXPECT_TRUE(MenuAction(*frame, "Query/Execute")->isEnabled());
+    EXPECT_FALSE(MenuAction(*frame, "Elements/Refresh")->isEnabled());
+}
+
+// Records the commands that reach a widget.
+class CCommandRecorder : public QObject
+{
+public:
+    std::vector<uint16_t> ids;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == CCommandEvent::EventType())
+            ids.push_back(static_cast<CCommandEvent*>(event)->Id());
+        return false;
+    }
+};
+
+TEST_F(MainFrameTest, FieldsCommandsGoToTheActiveViewWindow)
+{
+    for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_KEY})
+        SendCommand(frame.get(), id);
+
+    Open("first");
+    CTestView* active = Open("second");
+    CCommandRecorder recorder;
+    active->GetViewWindow()->installEventFilter(&recorder);
+
+    MenuAction(*frame, "Fields/Key")->setEnabled(true);
+    MenuAction(*frame, "Fields/Key")->trigger();
+    for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT})
+        SendCommand(frame.get(), id);
+
+    EXPECT_EQ(recorder.ids, (std::vector<uint16_t>{ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT,
+                                                   ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT}));
+}
+
+TEST_F(MainFrameTest, ClipboardCommandsActOnTheFocusWidget)
+{
+    CTestView* view = Open("edit");
+    QLineEdit* edit = view->Edit();
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    edit->setText("hello world");
+    edit->setSelection(0, 5);
+    SendCommand(frame.get(), ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), "hello");
+
+    edit->setSelection(5, 6);
+    SendCommand(frame.get(), ID_EDIT_CUT);
+    EXPECT_EQ(edit->text(), "hello");
+    EXPECT_EQ(QApplication::clipboard()->text(), " world");
+
+    edit->setCursorPosition(0);
+    SendCommand(frame.get(), ID_EDIT_PASTE);
+    EXPECT_EQ(edit->text(), " worldhello");
+
+    SendCommand(frame.get(), ID_EDIT_UNDO);
+    EXPECT_EQ(edit->text(), "hello");
+}
+
+struct KeyCase
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* textAfter;
+    const char* clipboardAfter;
+};
+
+class EditKeys : public FrameTest, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(EditKeys, ActOnTheFocusWidget)
+{
+    const KeyCase& c = GetParam();
+    CTestView* view = Open("edit");
+    QLineEdit* edit = view->Edit();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    edit->setFocus();
+
+    QApplication::clipboard()->setText("clip");
+    QTest::keyClicks(edit, "abc");
+    edit->setSelection(0, 2);
+    QTest::keyClick(edit, c.key, c.modifiers);
+
+    EXPECT_EQ(edit->text().toStdString(), c.textAfter);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboardAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditKeys,
+    ::testing::Values(KeyCase{"CtrlC", Qt::Key_C, Qt::ControlModifier, "abc", "ab"},
+                      KeyCase{"CtrlInsert", Qt::Key_Insert, Qt::ControlModifier, "abc", "ab"},
+                      KeyCase{"CtrlX", Qt::Key_X, Qt::ControlModifier, "c", "ab"},
+                      KeyCase{"ShiftDelete", Qt::Key_Delete, Qt::ShiftModifier, "c", "ab"},
+                      KeyCase{"CtrlV", Qt::Key_V, Qt::ControlModifier, "clipc", "clip"},
+                      KeyCase{"ShiftInsert", Qt::Key_Insert, Qt::ShiftModifier, "clipc", "clip"},
+                      KeyCase{"CtrlZ", Qt::Key_Z, Qt::ControlModifier, "", "clip"},
+                      KeyCase{"AltBackspace", Qt::Key_Backspace, Qt::AltModifier, "", "clip"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFrameTest, AboutBoxShowsIconDescriptionAndOk)
+{
+    bool seen = false;
+    prompter.OnDialog([&](QDialog& dialog) {
+        seen = true;
+        EXPECT_EQ(dialog.windowTitle(), "About Tabulant");
+        int icons = 0;
+        int framedTexts = 0;
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull())
+                ++icons;
+            if (!label->text().isEmpty() && label->frameShape() != QFrame::NoFrame) {
+                ++framedTexts;
+                EXPECT_FALSE(label->text().contains('\n'));
+            }
+        }
+        EXPECT_EQ(icons, 1);
+        EXPECT_EQ(framedTexts, 1);
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->buttons().size(), 1);
+        ASSERT_NE(box->button(QDialogButtonBox::Ok), nullptr);
+        box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    });
+    MenuAction(*frame, "Help/About Tabulant...")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(prompter.PendingDialogs(), 0u);
+    EXPECT_EQ(frame->StatusLabel()->text(), "Ready");
+}
+
+TEST_F(MainFrameTest, MenuPromptShowsWhileHighlightedAndReadyReturns)
+{
+    QAction* about = MenuAction(*frame, "Help/About Tabulant...");
+    EXPECT_FALSE(about->statusTip().isEmpty());
+    for (const std::string& item : kViewItems)
+        EXPECT_TRUE(MenuAction(*frame, item)->statusTip().isEmpty()) << item;
+
+    QAction* helpTitle = frame->menuBar()->actions().last();
+    QMenu* help = helpTitle->menu();
+    frame->menuBar()->setActiveAction(helpTitle);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    help->setActiveAction(about);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), about->statusTip());
+    EXPECT_FALSE(frame->StatusLabel()->isVisible());
+
+    help->close();
+    RunUntilIdle();
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(frame->StatusLabel()->isVisible());
+    EXPECT_EQ(frame->StatusLabel()->text(), "Ready");
+}
+
+TEST_F(MainFrameTest, StatusTextJoinsTextAndDetail)
+{
+    frame->SetStatusText("Connected to ", "shop");
+    EXPECT_EQ(frame->StatusLabel()->text(), "Connected to shop");
+    frame->SetStatusText("alone");
+    EXPECT_EQ(frame->StatusLabel()->text(), "alone");
+    frame->SetStatusText("", "detail");
+    EXPECT_EQ(frame->StatusLabel()->text(), "detail");
+    frame->SetTitle("Tabulant :: shop");
+    EXPECT_EQ(frame->windowTitle(), "Tabulant :: shop");
+}
+
+TEST_F(MainFrameTest, EditorFontIsTenPointCourierNew)
+{
+    const QFont& font = frame->GetEditorFont();
+    EXPECT_EQ(font.family(), "Courier New");
+    EXPECT_EQ(font.pointSize(), 10);
+    EXPECT_FALSE(font.bold());
+    EXPECT_FALSE(font.italic());
+    EXPECT_EQ(font.styleHint(), QFont::TypeWriter);
+    EXPECT_EQ(&frame->GetEditorFont(), &font);
+}
+
+TEST_F(MainFrameTest, TabHostOverlapsItsPaneByTwoPixels)
+{
+    CGreenPane* pane = frame->ClientPane();
+    EXPECT_EQ(pane->m_nMargin, -2);
+    EXPECT_EQ(pane->Client(), frame->GetTabHostWindow());
+    EXPECT_EQ(frame->centralWidget(), pane);
+    EXPECT_EQ(frame->GetTabHostWindow()->geometry(),
+              QRect(-2, -2, pane->width() + 4, pane->height() + 4));
+}
+
+struct CloseWindowCase
+{
+    const char* name;
+    int answer;
+    bool closes;
+};
+
+class CloseMainWindow : public FrameTest, public ::testing::WithParamInterface<CloseWindowCase>
+{
+};
+
+TEST_P(CloseMainWindow, ClosesEveryTabOrKeepsRunning)
+{
+    const CloseWindowCase& c = GetParam();
+    Open("browser");
+    Open("query", {}, true);
+    Open("other");
+    qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentIndex(0);
+    bool closed = false;
+    QObject::connect(frame.get(), &CMainFrame::Closed, [&] { closed = true; });
+
+    prompter.Answer(c.answer);
+    frame->close();
+
+    EXPECT_EQ(prompter.Texts(), (std::vector<QString>{"Do you want to save changes?"}));
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(frame->isVisible(), !c.closes);
+    if (c.closes) {
+        EXPECT_TRUE(tabs->Views().empty());
+    } else {
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"query", "other"}));
+        EXPECT_EQ(CurrentCaption(), "query");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseMainWindow,
+                         ::testing::Values(CloseWindowCase{"Yes", IDYES, false},
+                                           CloseWindowCase{"Cancel", IDCANCEL, false},
+                                           CloseWindowCase{"No", IDNO, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunMainFrame, ReturnsOneAfterTheWindowClosesAndKeepsRunningWhileATabRefuses)
+{
+    CScriptedPrompter prompter;
+    CTabManager tabs;
+    App().tabs = &tabs;
+    std::vector<std::string> steps;
+
+    QTimer::singleShot(50, [&] {
+        auto* view = new CTestView({}, true);
+        tabs.OpenTab(view, "query", IDI_TAB_QUERY);
+        prompter.Answer(IDCANCEL);
+        GetFrame()->GetFrameWindow()->close();
+        steps.push_back(GetFrame()->GetFrameWindow()->isVisible() ? "still running" : "closed");
+        QTimer::singleShot(20, [&] {
+            prompter.Answer(IDNO);
+            GetFrame()->GetFrameWindow()->close();
+        });
+    });
+    const int code = RunMainFrame();
+
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"still running"}));
+    EXPECT_TRUE(tabs.Views().empty());
+    EXPECT_EQ(GetFrame(), nullptr);
+    App().tabs = nullptr;
+}
+
+} // namespace
