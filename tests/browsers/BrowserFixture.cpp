@@ -1,0 +1,176 @@
+#include "tests/browsers/BrowserFixture.h"
+
+#include "app/CommandIds.h"
+#include "app/ObjectListView.h"
+#include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
+#include "tests/support/TestServer.h"
+#include "ui/CommandEvent.h"
+#include "ui/GreenPane.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+std::string BrowserTest::s_database;
+std::string BrowserTest::s_other;
+std::string BrowserTest::s_victim;
+
+void RunEvents()
+{
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents();
+}
+
+std::vector<std::string> Cells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (size_t tab = row.find('\t');; tab = row.find('\t', start)) {
+        cells.push_back(row.substr(start, tab == std::string::npos ? tab : tab - start));
+        if (tab == std::string::npos)
+            return cells;
+        start = tab + 1;
+    }
+}
+
+void BrowserTest::SetUpTestSuite()
+{
+    s_database = test_server::FreshDatabase(test_server::UniqueName("browsers"));
+    s_other = test_server::FreshDatabase(test_server::UniqueName("browsers_other"));
+    s_victim = test_server::FreshDatabase(test_server::UniqueName("browsers_victim"));
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin(
+        "CREATE TABLE " + db + "items (id int NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+        " label varchar(40) NULL DEFAULT NULL, qty int NOT NULL DEFAULT 3);"
+        "INSERT INTO " + db + "items (label, qty) VALUES ('bolt', 10), ('nut', 20);"
+        "CREATE TABLE " + db + "notes (code char(4) NOT NULL, body text);"
+        "CREATE TABLE " + db + "`" + InjectionName() + "` (a int);"
+        "INSERT INTO " + db + "`" + InjectionName() + "` VALUES (7);"
+        "CREATE VIEW " + db + "item_labels AS SELECT id, label FROM " + db + "items;"
+        "CREATE VIEW " + db + "`it's` AS SELECT 1 AS one;"
+        "CREATE PROCEDURE " + db + "twin() SELECT 1;"
+        "CREATE FUNCTION " + db + "twin() RETURNS int RETURN 1;"
+        "CREATE PROCEDURE " + db + "restock(IN n int) UPDATE " + db + "items SET qty = qty + n;"
+        "CREATE FUNCTION " + db + "double_it(x int) RETURNS int DETERMINISTIC RETURN x * 2;"
+        "CREATE PROCEDURE `" + s_other + "`.restock() SELECT 2;");
+}
+
+void BrowserTest::TearDownTestSuite()
+{
+    test_server::DropDatabase(s_database);
+    test_server::DropDatabase(s_other);
+    test_server::DropDatabase(s_victim);
+}
+
+void BrowserTest::SetUp()
+{
+    session = std::make_unique<CDBSession>();
+    App().session = session.get();
+    const TestLogin admin = test_server::Admin();
+    ASSERT_TRUE(session->Connect(admin.user, admin.password, s_database, admin.host, admin.port))
+        << session->GetErrorText();
+    session->SetDatabase(s_database);
+    tabs = std::make_unique<CTabManager>();
+    App().tabs = tabs.get();
+    frame = std::make_unique<CMainFrame>();
+    frame->resize(800, 600);
+    frame->show();
+    RunEvents();
+    prompter.Clear();
+}
+
+void BrowserTest::TearDown()
+{
+    tabs.reset();
+    frame.reset();
+    App().tabs = nullptr;
+    session.reset();
+    App().session = nullptr;
+}
+
+void BrowserTest::OpenBrowsers()
+{
+    for (const uint16_t id : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
+                              ID_DB_SHOW_ROUTINES, ID_ELEMENT_REFRESH, ID_DB_SHOW_TABLES,
+                              ID_ELEMENT_REFRESH})
+        Command(id);
+}
+
+void BrowserTest::Command(uint16_t id)
+{
+    SendCommand(frame.get(), id);
+}
+
+bool BrowserTest::Select(CMainBrowserView& browser, const std::string& name)
+{
+    CObjectListView& list = *browser.ObjectList();
+    for (int row = 0; row < list.Model().RowCount(); ++row) {
+        if (list.Model().Cell(row, 0).toStdString() == name) {
+            list.selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> BrowserTest::Names(CMainBrowserView& browser)
+{
+    std::vector<std::string> names;
+    const CListModel& model = browser.ObjectList()->Model();
+    for (int row = 0; row < model.RowCount(); ++row)
+        names.push_back(model.Cell(row, 0).toStdString());
+    return names;
+}
+
+std::string BrowserTest::Header(CMainBrowserView& browser)
+{
+    return browser.ObjectList()->model()->headerData(0, Qt::Horizontal).toString().toStdString();
+}
+
+std::vector<std::string> BrowserTest::Details(CMainBrowserView& browser)
+{
+    std::vector<std::string> rows;
+    const CListModel& model = browser.DetailList()->Model();
+    for (int row = 0; row < model.RowCount(); ++row) {
+        std::string text;
+        for (int column = 0; column < model.ColumnCount(); ++column)
+            text += (column ? "\t" : "") + model.Cell(row, column).toStdString();
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+bool BrowserTest::DetailsShown(CMainBrowserView& browser)
+{
+    return browser.DetailPane()->isVisible();
+}
+
+CMainSQLView* BrowserTest::ActiveQuery() const
+{
+    return dynamic_cast<CMainSQLView*>(tabs->ActiveView());
+}
+
+std::string BrowserTest::ActiveQueryText() const
+{
+    CMainSQLView* query = ActiveQuery();
+    return query ? query->m_editor->toPlainText().toStdString() : std::string();
+}
+
+std::vector<std::string> BrowserTest::Captions() const
+{
+    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    std::vector<std::string> captions;
+    for (int i = 0; i < host->count(); ++i)
+        captions.push_back(host->tabText(i).toStdString());
+    return captions;
+}
+
+std::string BrowserTest::StatusText() const
+{
+    return frame->StatusLabel()->text().toStdString();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A shown main frame with its tab manager, a session on a database holding
+// tables, views, procedures and functions, and the prompter double.
+
+#include "app/App.h"
+#include "app/MainBrowserView.h"
+#include "app/MainFrame.h"
+#include "app/TabManager.h"
+#include "db/DBSession.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainSQLView;
+
+class BrowserTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The commands of the connect sequence that open and refresh the browsers.
+    void OpenBrowsers();
+    void Command(uint16_t id);
+
+    // The listed browser of that class, or null.
+    template <typename T>
+    T* Find() const
+    {
+        for (const auto& view : tabs->Views())
+            if (auto* found = dynamic_cast<T*>(view.get()))
+                return found;
+        return nullptr;
+    }
+    // Shows the browser of that class (opening it) and returns it.
+    template <typename T>
+    T& Show(uint16_t showCommand)
+    {
+        Command(showCommand);
+        T* browser = Find<T>();
+        EXPECT_NE(browser, nullptr);
+        EXPECT_EQ(tabs->ActiveView(), browser);
+        return *browser;
+    }
+
+    // Selects the row holding the name (the first of several); false when absent.
+    static bool Select(CMainBrowserView& browser, const std::string& name);
+    static std::vector<std::string> Names(CMainBrowserView& browser);
+    static std::string Header(CMainBrowserView& browser);
+    // The detail list's rows, cells joined by tabs.
+    static std::vector<std::string> Details(CMainBrowserView& browser);
+    static bool DetailsShown(CMainBrowserView& browser);
+
+    CMainSQLView* ActiveQuery() const;
+    std::string ActiveQueryText() const;
+    std::vector<std::string> Captions() const;
+    std::string StatusText() const;
+
+    static std::string s_database;
+    // Another database holding a routine of a name used in s_database.
+    static std::string s_other;
+    // The database the injection-shaped table name would drop.
+    static std::string s_victim;
+    static std::string InjectionName() { return "x; DROP DATABASE " + s_victim; }
+
+    CScriptedPrompter prompter;
+    std::unique_ptr<CDBSession> session;
+    std::unique_ptr<CTabManager> tabs;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+// Runs the event loop until no event is left (posted commands included).
+void RunEvents();
+// Cells of an admin row (cells joined by tabs, as AdminRows gives them).
+std::vector<std::string> Cells(const std::string& row);

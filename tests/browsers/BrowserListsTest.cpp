@@ -1,0 +1,193 @@
+// The browser tabs: lists and headers, details of the selected object,
+// refresh, layout.
+
+#include "tests/browsers/BrowserFixture.h"
+
+#include "app/CommandIds.h"
+#include "app/MainProcsView.h"
+#include "app/MainTablesView.h"
+#include "app/MainViewsView.h"
+#include "app/ObjectListView.h"
+#include "tests/support/TestServer.h"
+#include "ui/GreenPane.h"
+
+#include <QSplitter>
+#include <gmock/gmock.h>
+#include <algorithm>
+
+using ::testing::UnorderedElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+std::vector<std::string> AdminShowColumns(const std::string& db, const std::string& table)
+{
+    return test_server::AdminRows("SHOW COLUMNS FROM `" + db + "`.`" + table + "`");
+}
+
+} // namespace
+
+TEST_F(BrowserTest, ConnectSequenceOpensEachBrowserOnceWithItsObjects)
+{
+    OpenBrowsers();
+    OpenBrowsers();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Tables", "Views", "Routines"}));
+    auto* tables = Find<CMainTablesView>();
+    auto* views = Find<CMainViewsView>();
+    auto* routines = Find<CMainProcsView>();
+    ASSERT_TRUE(tables && views && routines);
+    EXPECT_EQ(tabs->ActiveView(), tables);
+
+    EXPECT_EQ(Header(*tables), s_database + "::tables");
+    EXPECT_EQ(Header(*views), s_database + "::views");
+    EXPECT_EQ(Header(*routines), s_database + "::routines");
+    // Views never among the tables; a procedure and a function of one name both listed.
+    EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    EXPECT_THAT(Names(*views), UnorderedElementsAre("item_labels", "it's"));
+    EXPECT_THAT(Names(*routines), UnorderedElementsAre("twin", "twin", "restock", "double_it"));
+
+    for (CMainBrowserView* browser : {static_cast<CMainBrowserView*>(tables),
+                                      static_cast<CMainBrowserView*>(views),
+                                      static_cast<CMainBrowserView*>(routines)}) {
+        std::string name = "untouched";
+        EXPECT_FALSE(browser->GetSelectedName(name));
+        EXPECT_EQ(name, "untouched");
+        EXPECT_FALSE(DetailsShown(*browser));
+        EXPECT_TRUE(browser->CanClose());
+        EXPECT_FALSE(prompter.Messages().size());
+    }
+}
+
+TEST_F(BrowserTest, SelectingATableShowsReplacesAndHidesItsColumns)
+{
+    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    EXPECT_EQ(tables.DetailList()->Model().ColumnCount(), 6);
+    EXPECT_EQ(tables.DetailList()->model()->headerData(4, Qt::Horizontal).toString(), "Default");
+
+    ASSERT_TRUE(Select(tables, "items"));
+    EXPECT_TRUE(DetailsShown(tables));
+    EXPECT_THAT(Details(tables), ElementsAreArray(AdminShowColumns(s_database, "items")));
+    // The nullable column without a default reads "null" under Default.
+    ASSERT_EQ(Details(tables).size(), 3u);
+    EXPECT_EQ(Cells(Details(tables)[1]),
+              (std::vector<std::string>{"label", "varchar(40)", "YES", "", "null", ""}));
+
+    ASSERT_TRUE(Select(tables, "notes"));
+    EXPECT_THAT(Details(tables), ElementsAreArray(AdminShowColumns(s_database, "notes")));
+
+    tables.ObjectList()->clearSelection();
+    EXPECT_FALSE(DetailsShown(tables));
+
+    ASSERT_TRUE(Select(tables, "items"));
+    Command(ID_ELEMENT_REFRESH);
+    std::string name;
+    EXPECT_FALSE(tables.GetSelectedName(name));
+    EXPECT_FALSE(DetailsShown(tables));
+}
+
+TEST_F(BrowserTest, SelectingAViewOrRoutineShowsItsCatalogueRow)
+{
+    struct Case
+    {
+        uint16_t show;
+        std::string name;
+        std::string catalogue;
+        std::string where;
+    };
+    const Case cases[] = {
+        {ID_DB_SHOW_VIEWS, "it's", "VIEWS", "TABLE_SCHEMA='" + s_database + "' AND TABLE_NAME='it''s'"},
+        {ID_DB_SHOW_ROUTINES, "double_it", "ROUTINES",
+         "ROUTINE_SCHEMA='" + s_database + "' AND ROUTINE_NAME='double_it'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command(c.show);
+        auto* browser = dynamic_cast<CMainBrowserView*>(tabs->ActiveView());
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(Select(*browser, c.name));
+        EXPECT_TRUE(DetailsShown(*browser));
+
+        const std::vector<std::string> columns = test_server::AdminRows(
+            "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA="
+            "'information_schema' AND TABLE_NAME='" + c.catalogue + "' ORDER BY ORDINAL_POSITION");
+        const std::vector<std::string> row = test_server::AdminRows(
+            "SELECT * FROM INFORMATION_SCHEMA." + c.catalogue + " WHERE " + c.where);
+        ASSERT_EQ(row.size(), 1u);
+        const std::vector<std::string> values = Cells(row.front());
+        ASSERT_EQ(values.size(), columns.size());
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < columns.size(); ++i)
+            expected.push_back(columns[i] + "\t" + values[i]);
+        EXPECT_THAT(Details(*browser), ElementsAreArray(expected));
+        EXPECT_EQ(browser->DetailList()->model()->headerData(1, Qt::Horizontal).toString(), "Value");
+    }
+}
+
+TEST_F(BrowserTest, RoutineNameOfTwoRoutinesShowsAnEmptyInformationList)
+{
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    ASSERT_TRUE(Select(routines, "double_it"));
+    ASSERT_FALSE(Details(routines).empty());
+    ASSERT_TRUE(Select(routines, "twin"));
+    EXPECT_TRUE(DetailsShown(routines));
+    EXPECT_TRUE(Details(routines).empty());
+}
+
+TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
+{
+    OpenBrowsers();
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE TABLE " + db + "fresh (a int); CREATE VIEW " + db +
+                       "fresh_view AS SELECT 1 AS a; DROP TABLE " + db + "notes");
+    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "fresh", InjectionName()));
+    auto& views = Show<CMainViewsView>(ID_DB_SHOW_VIEWS);
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(Names(views), UnorderedElementsAre("item_labels", "it's", "fresh_view"));
+    test_server::Admin("DROP VIEW " + db + "fresh_view; DROP TABLE " + db + "fresh;"
+                       "CREATE TABLE " + db + "notes (code char(4) NOT NULL, body text)");
+}
+
+TEST_F(BrowserTest, NotConnectedGivesAnEmptyListAndTheStatus)
+{
+    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    ASSERT_TRUE(Select(tables, "items"));
+    CDBSession unconnected;
+    App().session = &unconnected;
+    Command(ID_ELEMENT_REFRESH);
+    App().session = session.get();
+    EXPECT_EQ(Header(tables), "::tables");
+    EXPECT_TRUE(Names(tables).empty());
+    EXPECT_FALSE(DetailsShown(tables));
+    EXPECT_EQ(StatusText(), "MySql is not initialized");
+}
+
+TEST_F(BrowserTest, AfterTheConnectionIsLostOldRowsShowAnEmptyDetailList)
+{
+    auto& views = Show<CMainViewsView>(ID_DB_SHOW_VIEWS);
+    session->Close();
+    ASSERT_TRUE(Select(views, "item_labels"));
+    EXPECT_TRUE(DetailsShown(views));
+    EXPECT_TRUE(Details(views).empty());
+    EXPECT_EQ(StatusText(), "MySql is not initialized");
+}
+
+TEST_F(BrowserTest, SplitterBarStartsAtAQuarterAndKeepsItsDistanceFromTheLeft)
+{
+    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    RunEvents();
+    const int hostWidth = frame->GetTabHostWindow()->width();
+    EXPECT_EQ(tables.ListPane()->width(), hostWidth / 4);
+
+    ASSERT_TRUE(Select(tables, "items"));
+    RunEvents();
+    const int listWidth = tables.ListPane()->width();
+    const int detailWidth = tables.DetailPane()->width();
+    EXPECT_GT(detailWidth, listWidth);
+    frame->resize(frame->width() + 120, frame->height());
+    RunEvents();
+    EXPECT_EQ(tables.ListPane()->width(), listWidth);
+    EXPECT_EQ(tables.DetailPane()->width(), detailWidth + 120);
+}

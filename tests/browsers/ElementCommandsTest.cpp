@@ -1,0 +1,234 @@
+// Browse, Create, Edit, Drop and Refresh on the browser tabs, from the menu
+// and from the object list's context menu.
+
+#include "tests/browsers/BrowserFixture.h"
+
+#include "app/CommandIds.h"
+#include "app/MainProcsView.h"
+#include "app/MainTablesView.h"
+#include "app/MainViewsView.h"
+#include "app/ObjectListView.h"
+#include "sql/MainSQLView.h"
+#include "sql/SQLResultListView.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+namespace {
+
+bool RoutineExists(const std::string& db, const std::string& name, const std::string& type)
+{
+    return test_server::AdminRows("SELECT 1 FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA='" +
+                                  db + "' AND ROUTINE_NAME='" + name + "' AND ROUTINE_TYPE='" +
+                                  type + "'").size() == 1;
+}
+
+bool TableExists(const std::string& db, const std::string& name)
+{
+    return test_server::AdminRows("SELECT 1 FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" +
+                                  db + "' AND TABLE_NAME='" + name + "'").size() == 1;
+}
+
+} // namespace
+
+TEST_F(BrowserTest, DropOpensTheQuotedStatementAndChangesNothing)
+{
+    struct Case
+    {
+        uint16_t show;
+        std::string name;
+        std::string text;
+    };
+    // restock also exists in another database: the look-up keeps to the current one.
+    const Case cases[] = {
+        {ID_DB_SHOW_TABLES, "items", "DROP TABLE `items`;"},
+        {ID_DB_SHOW_VIEWS, "item_labels", "DROP VIEW `item_labels`;"},
+        {ID_DB_SHOW_ROUTINES, "restock", "DROP PROCEDURE\t `restock`;"},
+        {ID_DB_SHOW_ROUTINES, "double_it", "DROP FUNCTION\t `double_it`;"},
+        {ID_DB_SHOW_TABLES, InjectionName(), "DROP TABLE `" + InjectionName() + "`;"},
+    };
+    OpenBrowsers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Command(c.show);
+        auto* browser = dynamic_cast<CMainBrowserView*>(tabs->ActiveView());
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(Select(*browser, c.name));
+        const size_t before = tabs->Views().size();
+        Command(ID_ELEMENT_DROP);
+        ASSERT_EQ(tabs->Views().size(), before + 1);
+        ASSERT_NE(ActiveQuery(), nullptr);
+        EXPECT_EQ(ActiveQueryText(), c.text);
+        EXPECT_EQ(Captions().back(), "SQL");
+        // The browser keeps its selection.
+        std::string selected;
+        EXPECT_TRUE(browser->GetSelectedName(selected));
+        EXPECT_EQ(selected, c.name);
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_TRUE(TableExists(s_database, "items"));
+    EXPECT_TRUE(TableExists(s_database, "item_labels"));
+    EXPECT_TRUE(TableExists(s_database, InjectionName()));
+    EXPECT_TRUE(RoutineExists(s_database, "restock", "PROCEDURE"));
+    EXPECT_TRUE(RoutineExists(s_database, "double_it", "FUNCTION"));
+    EXPECT_TRUE(RoutineExists(s_other, "restock", "PROCEDURE"));
+}
+
+TEST_F(BrowserTest, DropOfAProcedureAndFunctionOfOneNameOpensNothing)
+{
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    ASSERT_TRUE(Select(routines, "twin"));
+    Command(ID_ELEMENT_DROP);
+    EXPECT_EQ(tabs->Views().size(), 1u);
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(BrowserTest, DroppedStatementRunsInItsQueryTab)
+{
+    test_server::Admin("CREATE PROCEDURE `" + s_database + "`.`odd name`() SELECT 3");
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    ASSERT_TRUE(Select(routines, "odd name"));
+    Command(ID_ELEMENT_DROP);
+    ASSERT_EQ(ActiveQueryText(), "DROP PROCEDURE\t `odd name`;");
+    EXPECT_TRUE(RoutineExists(s_database, "odd name", "PROCEDURE"));
+    Command(ID_QUERY_EXECUTE);
+    EXPECT_FALSE(RoutineExists(s_database, "odd name", "PROCEDURE"));
+}
+
+TEST_F(BrowserTest, BrowseRunsTheSelectAtOnceIntoTheGrid)
+{
+    struct Case
+    {
+        uint16_t show;
+        std::string name;
+        std::vector<std::string> firstColumn;
+    };
+    const Case cases[] = {
+        {ID_DB_SHOW_VIEWS, "item_labels", {"1", "2"}},
+        // One harmless statement: the name is a quoted identifier.
+        {ID_DB_SHOW_TABLES, InjectionName(), {"7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command(c.show);
+        auto* browser = dynamic_cast<CMainBrowserView*>(tabs->ActiveView());
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(Select(*browser, c.name));
+        Command(ID_ELEMENT_BROWSE);
+        CMainSQLView* query = ActiveQuery();
+        ASSERT_NE(query, nullptr);
+        EXPECT_EQ(ActiveQueryText(), "SELECT * FROM `" + c.name + "`;");
+        RunEvents();
+        ASSERT_EQ(ActiveQuery(), query);
+        const QAbstractItemModel* grid = query->m_grid->model();
+        ASSERT_NE(grid, nullptr);
+        std::vector<std::string> firstColumn;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            firstColumn.push_back(grid->index(row, 0).data().toString().toStdString());
+        EXPECT_EQ(firstColumn, c.firstColumn);
+        EXPECT_FALSE(query->m_bModified);
+    }
+    EXPECT_EQ(test_server::AdminRows("SHOW DATABASES LIKE '" + s_victim + "'").size(), 1u);
+}
+
+TEST_F(BrowserTest, WithoutSelectionEditAndDropSayNothingIsSelectedAndBrowseDoesNothing)
+{
+    for (const uint16_t show : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_DB_SHOW_ROUTINES}) {
+        SCOPED_TRACE(show);
+        Command(show);
+        const size_t views = tabs->Views().size();
+        prompter.Clear();
+        Command(ID_ELEMENT_BROWSE);
+        Command(ID_ELEMENT_EDIT);
+        Command(ID_ELEMENT_DROP);
+        RunEvents();
+        EXPECT_EQ(tabs->Views().size(), views);
+        ASSERT_EQ(prompter.Messages().size(), 2u);
+        for (const auto& asked : prompter.Messages()) {
+            EXPECT_EQ(asked.text, "Nothing is selected");
+            EXPECT_EQ(asked.caption, "");
+            EXPECT_EQ(asked.buttons, EButtons::Ok);
+        }
+    }
+}
+
+TEST_F(BrowserTest, BrowseOnTheRoutinesBrowserDoesNothing)
+{
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    ASSERT_TRUE(Select(routines, "restock"));
+    Command(ID_ELEMENT_BROWSE);
+    RunEvents();
+    EXPECT_EQ(tabs->Views().size(), 1u);
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(BrowserTest, EditOnARoutineOpensItsRecreateScriptInAQueryTab)
+{
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    ASSERT_TRUE(Select(routines, "restock"));
+    Command(ID_ELEMENT_EDIT);
+    ASSERT_NE(ActiveQuery(), nullptr);
+    EXPECT_EQ(Captions().back(), "SQL");
+    EXPECT_THAT(ActiveQueryText(), ::testing::HasSubstr("PROCEDURE `restock`"));
+    EXPECT_THAT(ActiveQueryText(), ::testing::HasSubstr("qty = qty + n"));
+}
+
+TEST_F(BrowserTest, ElementCommandsOutsideABrowserDoNothing)
+{
+    Command(ID_DB_SHOW_QUERY);
+    ASSERT_NE(ActiveQuery(), nullptr);
+    for (const uint16_t id : {ID_ELEMENT_BROWSE, ID_ELEMENT_CREATE, ID_ELEMENT_EDIT,
+                              ID_ELEMENT_DROP, ID_ELEMENT_REFRESH})
+        Command(id);
+    RunEvents();
+    EXPECT_EQ(tabs->Views().size(), 1u);
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(BrowserTest, ContextMenuOffersTheElementsMenuAndItsCommandsReachTheFrame)
+{
+    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    RunEvents();
+    std::vector<QString> offered;
+    // Chooses the item with this caption in the menu that opens next.
+    auto choose = [&offered](const QString& caption) {
+        QTimer::singleShot(0, [&offered, caption] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            offered.clear();
+            for (QAction* action : menu->actions())
+                offered.push_back(action->isSeparator() ? QString("-") : action->text());
+            for (QAction* action : menu->actions())
+                if (action->text() == caption)
+                    action->trigger();
+            menu->close();
+        });
+    };
+    QWidget* viewport = tables.ObjectList()->viewport();
+    auto openMenu = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    choose("Edit");
+    openMenu();
+    EXPECT_EQ(offered, (std::vector<QString>{"Browse", "-", "Create", "Edit", "Drop", "-", "Refresh"}));
+    ASSERT_EQ(prompter.Texts(), (std::vector<QString>{"Nothing is selected"}));
+
+    test_server::Admin("CREATE TABLE `" + s_database + "`.late (a int)");
+    choose("Refresh");
+    openMenu();
+    EXPECT_THAT(Names(tables), ::testing::Contains("late"));
+    test_server::Admin("DROP TABLE `" + s_database + "`.late");
+
+    ASSERT_TRUE(Select(tables, "notes"));
+    choose("Drop");
+    openMenu();
+    EXPECT_EQ(ActiveQueryText(), "DROP TABLE `notes`;");
+}
