@@ -1,0 +1,203 @@
+#include "tests/db/DBFixture.h"
+
+#include <regex>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The timing figure varies: compare it as '#'.
+std::string MaskTimes(const std::string& status)
+{
+    static const std::regex timing(R"(Successfull on \d+\.\d\d sec\.)");
+    return std::regex_replace(status, timing, "Successfull on # sec.");
+}
+
+class Execute : public DBFixture
+{
+protected:
+    Execute() : DBFixture("db_execute") {}
+
+    void SetUp() override
+    {
+        DBFixture::SetUp();
+        test_server::Admin("CREATE TABLE `" + Database() +
+                           "`.t (id INT PRIMARY KEY, v VARCHAR(20), w VARCHAR(20));"
+                           "INSERT INTO `" + Database() + "`.t VALUES (1, 'one', NULL), (2, 'two', 'x');");
+    }
+};
+
+struct ScriptCase
+{
+    const char* name;
+    std::string script;
+    bool ok;
+    std::string status; // times masked
+    Lines columns;
+    Lines rows;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class ExecuteCases : public Execute, public ::testing::WithParamInterface<ScriptCase>
+{
+};
+
+TEST_P(ExecuteCases, GivesStatusColumnsAndRows)
+{
+    const ScriptCase& c = GetParam();
+    std::string text;
+    Lines columns{"left"}, rows{"over"};
+    EXPECT_EQ(session.ExecuteScript(c.script, text, columns, rows), c.ok);
+    EXPECT_EQ(MaskTimes(text), c.status);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(rows, c.rows);
+}
+
+const std::string kSelected = "Successfull on # sec.Selected rows: ";
+const std::string kAffected = "Successfull on # sec.Affected rows: ";
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ExecuteCases, ::testing::Values(
+    ScriptCase{"empty", "", true, "", {"left"}, {"over"}},
+    ScriptCase{"blank", " \r\n\t\r\n", true, "", {"left"}, {"over"}},
+    ScriptCase{"comment_only_not_sent", "-- nothing to run\r\n", true, "", {"left"}, {"over"}},
+    ScriptCase{"two_selects", "SELECT 1 AS a;\r\nSELECT v, w FROM t ORDER BY id", true,
+               kSelected + "1.\r\n" + kSelected + "2.\r\n", {"v", "w"}, {"one\tnull\t", "two\tx\t"}},
+    ScriptCase{"no_semicolon_sent_whole", "SELECT id\r\nFROM t WHERE id = 2", true, kSelected + "1.\r\n",
+               {"id"}, {"2\t"}},
+    ScriptCase{"insert_two", "INSERT INTO t VALUES (3, 'a', 'b'), (4, 'c', 'd');", true,
+               kAffected + "2.\r\n", {}, {}},
+    ScriptCase{"update_no_row", "UPDATE t SET v = 'z' WHERE id = 99;", true, kSelected + "0.\r\n", {}, {}},
+    ScriptCase{"later_statement_fails",
+               "INSERT INTO t VALUES (5, 'e', 'f'); SELECT * FROM missing; SELECT 1;", false,
+               kAffected + "1.\r\nMySql query error: Table 'db_execute_" + std::to_string(getpid()) +
+                   ".missing' doesn't exist",
+               {}, {}},
+    ScriptCase{"first_statement_fails", "SELEC 1; SELECT 2;", false,
+               "MySql query error: You have an error in your SQL syntax; check the manual that corresponds "
+               "to your MariaDB server version for the right syntax to use near 'SELEC 1' at line 1",
+               {}, {}},
+    ScriptCase{"literal_with_semicolon", "INSERT INTO t VALUES (6, 'a;b', ';'); SELECT v, w FROM t WHERE id = 6;",
+               true, kAffected + "1.\r\n" + kSelected + "1.\r\n", {"v", "w"}, {"a;b\t;\t"}},
+    ScriptCase{"delimiter_error", "SELECT 1;\r\nDELIMITER\t\r\nSELECT 2;", false,
+               kSelected + "1.\r\nDELIMITER error: no delimiter given", {}, {}},
+    ScriptCase{"trailing_comment_adds_no_line", "SELECT 1;\r\n-- done", true, kSelected + "1.\r\n", {"1"},
+               {"1\t"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Execute, SelectKeepsAtMost200RowsAndCountsAll)
+{
+    std::string text;
+    Lines columns, rows;
+    ASSERT_TRUE(session.ExecuteScript("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                                      "WHERE n < 250) SELECT n FROM s;",
+                                      text, columns, rows))
+        << text;
+    EXPECT_EQ(MaskTimes(text), kSelected + "250.\r\n");
+    ASSERT_EQ(rows.size(), 200u);
+    EXPECT_EQ(rows.front(), "1\t");
+    EXPECT_EQ(rows.back(), "200\t");
+}
+
+TEST_F(Execute, LaterFailureLeavesEarlierWorkDone)
+{
+    std::string text;
+    Lines columns, rows;
+    EXPECT_FALSE(session.ExecuteScript("INSERT INTO t VALUES (7, 'g', 'h'); SELECT * FROM missing;", text,
+                                       columns, rows));
+    EXPECT_EQ(test_server::AdminRows("SELECT v FROM `" + Database() + "`.t WHERE id = 7"), Lines{"g"});
+}
+
+// One statement: the status is overwritten, the column names are appended to.
+TEST_F(Execute, StatementOverwritesStatusAndAppendsColumns)
+{
+    std::string text = "old";
+    Lines columns{"kept"}, rows{"dropped"};
+    ASSERT_TRUE(session.ExecuteStatement("SELECT id FROM t WHERE id = 1", text, columns, rows));
+    EXPECT_EQ(MaskTimes(text), kSelected + "1.");
+    EXPECT_EQ(columns, (Lines{"kept", "id"}));
+    EXPECT_EQ(rows, Lines{"1\t"});
+}
+
+TEST_F(Execute, NotConnected)
+{
+    session.Close();
+    std::string text;
+    Lines columns, rows;
+    EXPECT_FALSE(session.ExecuteScript("SELECT 1;", text, columns, rows));
+    EXPECT_EQ(text, "MySql is not initialized");
+}
+
+// Cells with NUL bytes or binary data keep every byte in the row text.
+TEST_F(Execute, BinaryCellsKeepAllBytes)
+{
+    std::string text;
+    Lines columns, rows;
+    ASSERT_TRUE(session.ExecuteScript("SELECT X'00FF0A09', 'a\\0b';", text, columns, rows)) << text;
+    EXPECT_EQ(rows, Lines{std::string("\0\xff\n\t\t", 5) + std::string("a\0b\t", 4)});
+}
+
+// Routine scripts run as they are: bodies holding semicolons, DELIMITER, CALL.
+TEST_F(Execute, RoutineScriptsRunAsTheyAre)
+{
+    std::string text;
+    Lines columns, rows;
+    ASSERT_TRUE(session.ExecuteScript(
+        "DROP PROCEDURE IF EXISTS p;\r\n"
+        "CREATE PROCEDURE p(n INT)\r\nBEGIN\r\n  IF n > 1 THEN\r\n    INSERT INTO t VALUES (n, 'p;', NULL);\r\n"
+        "  END IF;\r\n  SELECT COUNT(*) AS c FROM t;\r\nEND;\r\nCALL p(10);\r\nSELECT v FROM t WHERE id = 10;",
+        text, columns, rows))
+        << text;
+    EXPECT_EQ(rows, Lines{"p;\t"});
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+
+    text.clear();
+    ASSERT_TRUE(session.ExecuteScript(
+        "DELIMITER $$\r\nCREATE FUNCTION f(a INT) RETURNS INT\r\nBEGIN\r\n  RETURN a * 2;\r\nEND$$\r\n"
+        "DELIMITER ;\r\nSELECT f(21);",
+        text, columns, rows))
+        << text;
+    EXPECT_EQ(rows, Lines{"42\t"});
+    EXPECT_EQ(MaskTimes(text), kSelected + "0.\r\n" + kSelected + "1.\r\n");
+}
+
+// The modes a script sets change how its later statements are read.
+TEST_F(Execute, ModesSetByTheScriptAreFollowed)
+{
+    std::string text;
+    Lines columns, rows;
+    ASSERT_TRUE(session.ExecuteScript("SET sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; SELECT 'b;';",
+                                      text, columns, rows))
+        << text;
+    EXPECT_EQ(rows, Lines{"b;\t"});
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+
+    text.clear();
+    ASSERT_TRUE(session.ExecuteScript("SET sql_mode = 'ANSI_QUOTES'; CREATE TABLE \"q\\\" (v INT);"
+                                      "INSERT INTO \"q\\\" VALUES (3); SELECT v FROM \"q\\\";",
+                                      text, columns, rows))
+        << text;
+    EXPECT_EQ(rows, Lines{"3\t"});
+
+    // A new script reads the mode again: the session still has ANSI_QUOTES.
+    text.clear();
+    ASSERT_TRUE(session.ExecuteScript("SELECT v FROM \"q\\\";", text, columns, rows)) << text;
+    EXPECT_EQ(rows, Lines{"3\t"});
+}
+
+TEST_F(Execute, LongScriptRuns)
+{
+    std::string script;
+    for (int i = 0; i < 10000; ++i)
+        script += "INSERT INTO t (id, v, w) VALUES (" + std::to_string(100 + i) +
+                  ", 'a; b -- c', 'd');  -- one of the many rows of a long script\r\n";
+    ASSERT_GT(script.size(), 1000000u);
+    std::string text;
+    Lines columns, rows;
+    ASSERT_TRUE(session.ExecuteScript(script + "SELECT COUNT(*) FROM t;", text, columns, rows))
+        << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+    EXPECT_EQ(rows, Lines{"10002\t"});
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10001);
+}
+
+} // namespace
