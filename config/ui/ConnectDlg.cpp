@@ -1,5 +1,6 @@
 #include "config/ui/ConnectDlg.h"
 
+#include "config/Login.h"
 #include "config/PasswordProtector.h"
 #include "config/XmlConfig.h"
 
@@ -108,13 +109,18 @@ void CConnectDlg::OnInitDialog()
 {
     if (!HasSavedLogin(m_config))
         return;
-    m_login = ReadSavedLogin(m_config, CPasswordProtector());
-    m_user->setText(QString::fromStdString(m_login.user));
-    m_password->setText(QString::fromStdString(m_login.password));
-    m_database->setText(QString::fromStdString(m_login.database));
-    m_host->setText(QString::fromStdString(m_login.host));
-    if (!m_login.host.empty())
-        m_port->setText(QString::number(m_login.port));
+    const SLogin saved = ReadSavedLogin(m_config, CPasswordProtector());
+    m_strUser = saved.user;
+    m_strPassword = saved.password;
+    m_strDatabase = saved.database;
+    m_nPort = saved.port;
+    m_strHost = saved.host;
+    m_user->setText(QString::fromStdString(m_strUser));
+    m_password->setText(QString::fromStdString(m_strPassword));
+    m_database->setText(QString::fromStdString(m_strDatabase));
+    m_host->setText(QString::fromStdString(m_strHost));
+    if (!m_strHost.empty())
+        m_port->setText(QString::number(m_nPort));
     m_save->setChecked(true);
 }
 
@@ -131,13 +137,14 @@ void CConnectDlg::reject() { OnCloseCmd(2); }
 
 void CConnectDlg::OnCloseCmd(int id)
 {
-    m_login.user = BoxText(m_user);
-    m_login.password = BoxText(m_password);
-    m_login.database = BoxText(m_database);
-    m_login.host = BoxText(m_host);
-    m_login.port = PortFromText(BoxText(m_port));
+    m_strUser = BoxText(m_user);
+    m_strPassword = BoxText(m_password);
+    m_strDatabase = BoxText(m_database);
+    m_strHost = BoxText(m_host);
+    m_nPort = PortFromText(BoxText(m_port));
     if (m_save->isChecked()) {
-        WriteLogin(m_config, CPasswordProtector(), m_login);
+        WriteLogin(m_config, CPasswordProtector(),
+                   {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort});
         m_config.SaveToFile("config");
     }
     done(id == 1 ? QDialog::Accepted : QDialog::Rejected);

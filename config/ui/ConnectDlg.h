@@ -2,9 +2,10 @@
 // The modal "Connect" dialog: offers the saved login and saves the typed one
 // when "Save login information" is set.
 
-#include "config/Login.h"
-
 #include <QDialog>
+
+#include <cstdint>
+#include <string>
 
 class CXmlConfig;
 class QCheckBox;
@@ -17,11 +18,16 @@ class CConnectDlg : public QDialog
 public:
     CConnectDlg(CXmlConfig& config, QWidget* owner = nullptr);
 
-    // The values of the boxes when the dialog ended, whichever way it ended.
-    const SLogin& Login() const { return m_login; }
-
     void accept() override;
     void reject() override;
+
+    // Filled from the store when the dialog opens and from the boxes when it
+    // ends, whichever way it ends. Port 0: no port given.
+    std::string m_strUser;
+    std::string m_strPassword;
+    std::string m_strDatabase;
+    std::string m_strHost;
+    uint16_t m_nPort = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,7 +38,6 @@ private:
     void OnCloseCmd(int id);
 
     CXmlConfig& m_config;
-    SLogin m_login;
     QPushButton* m_ok = nullptr;
     QLineEdit* m_database = nullptr;
     QLineEdit* m_user = nullptr;

@@ -11,14 +11,13 @@ bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, QWidget* owner)
     if (Prompter().RunDialog(dialog) != QDialog::Accepted)
         return false;
 
-    const SLogin& login = dialog.Login();
     std::string title = "Tabulant";
     session.Close();
-    const bool connected =
-        session.Connect(login.user, login.password, login.database, login.host, login.port);
+    const bool connected = session.Connect(dialog.m_strUser, dialog.m_strPassword,
+                                           dialog.m_strDatabase, dialog.m_strHost, dialog.m_nPort);
     if (connected) {
-        session.SetDatabase(login.database);
-        title += " :: " + login.database;
+        session.SetDatabase(dialog.m_strDatabase);
+        title += " :: " + dialog.m_strDatabase;
         ReportStatus("Connected successfull");
     } else {
         ReportStatus("Connection failed ", session.GetErrorText());

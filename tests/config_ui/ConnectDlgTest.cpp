@@ -1,5 +1,6 @@
 #include "config/ui/ConnectDlg.h"
 
+#include "config/Login.h"
 #include "config/PasswordProtector.h"
 #include "config/XmlConfig.h"
 #include "tests/config/TempHome.h"
@@ -38,7 +39,8 @@ protected:
             act(shown, boxes);
         });
         const int result = Prompter().RunDialog(dialog);
-        m_login = dialog.Login();
+        m_login = {dialog.m_strUser, dialog.m_strPassword, dialog.m_strDatabase, dialog.m_strHost,
+                   dialog.m_nPort};
         return result;
     }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
