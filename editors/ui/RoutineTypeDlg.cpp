@@ -1,0 +1,25 @@
+#include "editors/ui/RoutineTypeDlg.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CRoutineTypeDlg::CRoutineTypeDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Select type of routine"));
+    auto* procedure = new QPushButton(QStringLiteral("Create procedure"), this);
+    auto* function = new QPushButton(QStringLiteral("Create function"), this);
+    procedure->setObjectName(QStringLiteral("procedure"));
+    function->setObjectName(QStringLiteral("function"));
+    connect(procedure, &QPushButton::clicked, this, [this] { Choose("PROCEDURE"); });
+    connect(function, &QPushButton::clicked, this, [this] { Choose("FUNCTION"); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(procedure);
+    layout->addWidget(function);
+}
+
+void CRoutineTypeDlg::Choose(const char* kind)
+{
+    m_strKind = kind;
+    accept();
+}

@@ -1,0 +1,153 @@
+// The routine editor tab, opened through the routine type dialog.
+
+#include "tests/editors_ui/EditorFixture.h"
+
+#include "app/CommandIds.h"
+#include "editors/ui/MainProcView.h"
+
+#include <QCheckBox>
+
+namespace {
+
+class RoutineEditorTest : public EditorTest
+{
+protected:
+    CMainProcView* Editor() { return dynamic_cast<CMainProcView*>(m_tabs->ActiveView()); }
+
+    // New routine through the frame's command, choosing the kind's button.
+    void NewRoutine(const char* button)
+    {
+        m_prompter.OnDialog([button](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Select type of routine");
+            Child<QPushButton>(&dialog, button)->click();
+        });
+        m_frame->OnCommand(ID_DB_NEW_ROUTINE);
+    }
+
+    void AddParam(const char* name, const char* type, const char* length, const char* mode)
+    {
+        m_prompter.OnDialog([=](QDialog& dialog) {
+            Child<QLineEdit>(&dialog, "name")->setText(name);
+            auto* types = Child<QComboBox>(&dialog, "type");
+            types->setCurrentIndex(types->findText(type));
+            Child<QLineEdit>(&dialog, "length")->setText(length);
+            auto* modes = Child<QComboBox>(&dialog, "mode");
+            modes->setCurrentIndex(modes->findText(mode));
+            PressOk(dialog);
+        });
+        Press("add");
+    }
+};
+
+TEST_F(RoutineEditorTest, CancelledTypeDialogOpensNothing)
+{
+    m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
+    m_frame->OnCommand(ID_DB_NEW_ROUTINE);
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+    EXPECT_TRUE(m_tabs->Views().empty());
+}
+
+TEST_F(RoutineEditorTest, FunctionHasTwoColumnsAndTakesLengthsOnEveryType)
+{
+    NewRoutine("function");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->Kind(), "FUNCTION");
+    EXPECT_EQ(TabCaption(), "Routine");
+    ASSERT_EQ(List()->columnCount(), 2);
+    EXPECT_EQ(List()->horizontalHeaderItem(0)->text(), "Name");
+    EXPECT_EQ(List()->horizontalHeaderItem(1)->text(), "Type");
+    auto* returnType = Child<QComboBox>(ActiveForm(), "returnType");
+    EXPECT_TRUE(returnType->isEnabled());
+    EXPECT_EQ(returnType->count(), 11);
+    EXPECT_EQ(returnType->currentIndex(), -1);
+
+    AddParam("x", "integer", "11", "");
+    ASSERT_EQ(List()->rowCount(), 1);
+    EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"x", "integer(11)"}));
+    EXPECT_NE(Editor()->m_bModified, 0);
+
+    Child<QLineEdit>(ActiveForm(), "name")->setText("f");
+    Press("build");
+    EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Function type is required"});
+    EXPECT_TRUE(m_tabs->m_opened.empty());
+
+    returnType->setCurrentIndex(returnType->findText("varchar"));
+    Child<QLineEdit>(ActiveForm(), "length")->setText("10abc");
+    Child<QCheckBox>(ActiveForm(), "deterministic")->setChecked(true);
+    Press("build");
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0],
+              "CREATE FUNCTION f\r\n\r\n(   x  integer(11))\r\n  RETURNS varchar(10abc)\r\n"
+              "  DETERMINISTIC\r\n  RETURN\r\n-- write your routine body here\r\n;");
+    EXPECT_EQ(m_tabs->Views()[0]->m_bModified, 0);
+}
+
+TEST_F(RoutineEditorTest, ProcedureHasThreeColumnsAndNoReturnType)
+{
+    NewRoutine("procedure");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->Kind(), "PROCEDURE");
+    ASSERT_EQ(List()->columnCount(), 3);
+    EXPECT_EQ(List()->horizontalHeaderItem(2)->text(), "In/Out");
+    EXPECT_FALSE(Child<QComboBox>(ActiveForm(), "returnType")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(ActiveForm(), "length")->isEnabled());
+    EXPECT_EQ(Editor()->m_bModified, 0);
+
+    AddParam("a", "integer", "", "IN");
+    AddParam("b", "varchar", "20", "OUT");
+    EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"b", "varchar(20)", "OUT"}));
+
+    Press("build");
+    EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Function name is required"});
+    Child<QLineEdit>(ActiveForm(), "name")->setText("p");
+    Press("build");
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0],
+              "CREATE PROCEDURE p\r\n\r\n( IN  a  integer,\r\n  OUT  b  varchar(20))\r\n"
+              "  NOT DETERMINISTIC\r\n  BEGIN\r\n-- write your routine body here\r\nEND;");
+}
+
+TEST_F(RoutineEditorTest, DeleteRemovesTheSelectedParameterOrSaysNothingIsSelected)
+{
+    NewRoutine("procedure");
+    AddParam("a", "integer", "", "IN");
+    AddParam("b", "date", "", "INOUT");
+    Editor()->m_bModified = 0;
+    Press("delete");
+    EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Nothing is selected"});
+    EXPECT_EQ(List()->rowCount(), 2);
+    EXPECT_EQ(Editor()->m_bModified, 0);
+
+    SelectRow(0);
+    Press("delete");
+    ASSERT_EQ(List()->rowCount(), 1);
+    EXPECT_EQ(RowTexts(0)[0], "b");
+    EXPECT_NE(Editor()->m_bModified, 0);
+
+    m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
+    Press("add");
+    EXPECT_EQ(List()->rowCount(), 1);
+}
+
+TEST_F(RoutineEditorTest, FlagFollowsNameAndLengthOnlyAndCloseAsks)
+{
+    NewRoutine("function");
+    Child<QCheckBox>(ActiveForm(), "deterministic")->setChecked(true);
+    auto* returnType = Child<QComboBox>(ActiveForm(), "returnType");
+    returnType->setCurrentIndex(1);
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_TRUE(m_tabs->CloseAllTabs());
+
+    for (const char* box : {"name", "length"}) {
+        NewRoutine("function");
+        Child<QLineEdit>(ActiveForm(), box)->setText("1");
+        EXPECT_NE(Editor()->m_bModified, 0) << box;
+        m_prompter.Answer(IDYES);
+        EXPECT_FALSE(m_tabs->CloseAllTabs());
+        m_prompter.Answer(IDNO);
+        EXPECT_TRUE(m_tabs->CloseAllTabs());
+    }
+    EXPECT_EQ(m_prompter.Texts().size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+// The table editor tab and its field dialog, driven through their widgets.
+
+#include "tests/editors_ui/EditorFixture.h"
+
+#include "app/CommandIds.h"
+#include "editors/ui/MainTableView.h"
+#include "tests/support/TestServer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const char kNote[] = "Note, that previous table wiil be dropped.";
+
+class TableEditorTest : public EditorTest
+{
+protected:
+    CMainTableView* Editor() { return dynamic_cast<CMainTableView*>(m_tabs->ActiveView()); }
+
+    // Opens an editor on a new server table made by the given CREATE TABLE body.
+    void OpenExisting(const std::string& table, const std::string& columns)
+    {
+        test_server::Admin("CREATE OR REPLACE TABLE `" + s_database + "`.`" + table + "` (" +
+                           columns + ")");
+        m_tabs->OpenTableEditor(table);
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_GT(List()->rowCount(), 0) << m_frame->StatusLabel()->text().toStdString();
+    }
+
+    void AddField(const char* name, const char* type, const char* length, bool allowNull,
+                  const char* defaultValue)
+    {
+        m_prompter.OnDialog([=](QDialog& dialog) {
+            FillFieldDialog(dialog, name, type, length, allowNull, defaultValue);
+        });
+        Press("add");
+    }
+
+    std::vector<QString> Messages() { return m_prompter.Texts(); }
+};
+
+TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
+{
+    m_frame->OnCommand(ID_DB_NEW_TABLE);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(TabCaption(), "Table");
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    auto* name = Child<QLineEdit>(ActiveForm(), "name");
+    EXPECT_TRUE(name->isEnabled());
+    name->setText("t");
+    EXPECT_NE(Editor()->m_bModified, 0);
+
+    AddField("id", "integer", "", false, "");
+    AddField("title", "varchar", "20", true, "'x'");
+    SelectRow(0);
+    Press("key");
+
+    ASSERT_EQ(List()->rowCount(), 2);
+    EXPECT_EQ(RowTexts(0), (Texts{"id", "integer", "no", ""}));
+    EXPECT_EQ(RowTexts(1), (Texts{"title", "varchar(20)", "yes", "'x'"}));
+    EXPECT_TRUE(Editor()->Definition().fields[0].isKey);
+
+    Press("build");
+    EXPECT_EQ(Messages(), std::vector<QString>{kNote});
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0],
+              "CREATE TABLE t\r\n(\tid\tinteger\tNOT NULL ,\r\n\ttitle\tvarchar(20)\tDEFAULT 'x'\r\n);"
+              "\r\n\r\nALTER TABLE t\r\n\tADD PRIMARY KEY\r\n\t(id);\r\n");
+    EXPECT_EQ(TabCaption(), "SQL");
+    auto* editor = dynamic_cast<CMainTableView*>(m_tabs->Views()[0].get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->m_bModified, 0);
+}
+
+TEST_F(TableEditorTest, BuildMessagesComeInOrderAndOpenNothing)
+{
+    m_tabs->OpenTableEditor({});
+    Press("build");
+    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "Table name is required"}));
+    m_prompter.Clear();
+    Child<QLineEdit>(ActiveForm(), "name")->setText("t");
+    Press("build");
+    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "At least one field is required"}));
+    m_prompter.Clear();
+    AddField("id", "integer", "", true, "");
+    SelectRow(0);
+    Press("key");
+    Press("build");
+    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "Key field must not allow null"}));
+    for (const auto& asked : m_prompter.Messages()) {
+        EXPECT_EQ(asked.caption, "");
+        EXPECT_EQ(asked.buttons, EButtons::Ok);
+    }
+    EXPECT_TRUE(m_tabs->m_opened.empty());
+    EXPECT_NE(Editor()->m_bModified, 0);
+}
+
+TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
+{
+    OpenExisting("loaded", "id int NOT NULL PRIMARY KEY, note varchar(20) DEFAULT 'n'");
+    EXPECT_EQ(TabCaption(), "loaded");
+    auto* name = Child<QLineEdit>(ActiveForm(), "name");
+    EXPECT_EQ(name->text(), "loaded");
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    ASSERT_EQ(List()->rowCount(), 2);
+    EXPECT_EQ(RowTexts(0)[0], "id");
+    EXPECT_EQ(RowTexts(0)[1], "int(11)");
+    EXPECT_EQ(RowTexts(0)[2], "no");
+    EXPECT_EQ(RowTexts(1)[1], "varchar(20)");
+    EXPECT_EQ(RowTexts(1)[2], "yes");
+    EXPECT_TRUE(m_tabs->CloseAllTabs());
+    EXPECT_TRUE(m_prompter.Messages().empty());
+
+    OpenExisting("loaded", "id int NOT NULL PRIMARY KEY");
+    AddField("extra", "integer", "", true, "");
+    EXPECT_NE(Editor()->m_bModified, 0);
+    Press("build");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_NE(m_tabs->m_opened[0].find("ALTER TABLE"), std::string::npos);
+    EXPECT_NE(m_tabs->m_opened[0].find("ADD extra\tinteger"), std::string::npos);
+    auto* editor = dynamic_cast<CMainTableView*>(m_tabs->Views()[0].get());
+    EXPECT_NE(editor->m_bModified, 0) << "an alter-mode build keeps the flag";
+}
+
+TEST_F(TableEditorTest, EditingIntOpensIntegerWithItsLengthAndStoresIntegerAlone)
+{
+    OpenExisting("ints", "n int(11) NOT NULL DEFAULT 0");
+    SelectRow(0);
+    QString shownType, shownLength, shownName;
+    bool nameEnabled = true;
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Field");
+        shownName = Child<QLineEdit>(&dialog, "name")->text();
+        nameEnabled = Child<QLineEdit>(&dialog, "name")->isEnabled();
+        shownType = Child<QComboBox>(&dialog, "type")->currentText();
+        shownLength = Child<QLineEdit>(&dialog, "length")->text();
+        EXPECT_EQ(Child<QLineEdit>(&dialog, "default")->text().toStdString(),
+                  Editor()->Definition().fields[0].defaultValue);
+        EXPECT_FALSE(Child<QCheckBox>(&dialog, "allowNull")->isChecked());
+        PressOk(dialog);
+    });
+    Press("edit");
+    EXPECT_EQ(shownName, "n");
+    EXPECT_FALSE(nameEnabled);
+    EXPECT_EQ(shownType, "integer");
+    EXPECT_EQ(shownLength, "11");
+    EXPECT_EQ(Editor()->Definition().fields[0].type, "integer");
+    EXPECT_EQ(RowTexts(0)[1], "integer");
+    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->Definition().alterMode);
+}
+
+TEST_F(TableEditorTest, EditingTinyintSelectsNoTypeUntilOneIsChosen)
+{
+    OpenExisting("tiny", "flag tinyint(4)");
+    SelectRow(0);
+    int shownIndex = 0;
+    QString shownLength = "unset";
+    std::vector<QString> asked;
+    bool openAfterFirstOk = false;
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        auto* type = Child<QComboBox>(&dialog, "type");
+        shownIndex = type->currentIndex();
+        shownLength = Child<QLineEdit>(&dialog, "length")->text();
+        PressOk(dialog);
+        openAfterFirstOk = dialog.isVisible() && dialog.result() == QDialog::Rejected;
+        type->setCurrentIndex(type->findText("smallint"));
+        PressOk(dialog);
+    });
+    Press("edit");
+    EXPECT_EQ(shownIndex, -1);
+    EXPECT_EQ(shownLength, "");
+    EXPECT_TRUE(openAfterFirstOk);
+    ASSERT_EQ(m_prompter.Messages().size(), 1u);
+    EXPECT_EQ(m_prompter.Messages()[0].text, "Type is a required");
+    EXPECT_EQ(m_prompter.Messages()[0].caption, "Message");
+    EXPECT_EQ(RowTexts(0)[1], "smallint");
+}
+
+TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
+{
+    m_tabs->OpenTableEditor({});
+    m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
+    Press("add");
+    EXPECT_EQ(List()->rowCount(), 0);
+    EXPECT_EQ(Editor()->m_bModified, 0);
+
+    OpenExisting("kept", "a varchar(10)");
+    SelectRow(0);
+    m_prompter.OnDialog([](QDialog& dialog) {
+        Child<QComboBox>(&dialog, "type")->setCurrentIndex(0);
+        dialog.reject();
+    });
+    Press("edit");
+    EXPECT_EQ(RowTexts(0)[1], "varchar(10)");
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->Definition().alterMode);
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+}
+
+TEST_F(TableEditorTest, DeletingTheOnlyFieldOfAnExistingTableGivesACreateModeBuild)
+{
+    OpenExisting("single", "only int");
+    SelectRow(0);
+    Press("delete");
+    EXPECT_EQ(List()->rowCount(), 0);
+    EXPECT_NE(Editor()->m_bModified, 0);
+    Press("build");
+    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "At least one field is required"}));
+    m_prompter.Clear();
+    AddField("other", "date", "", true, "");
+    Press("build");
+    EXPECT_EQ(Messages(), std::vector<QString>{kNote});
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0].rfind("DROP TABLE `single`;\r\n\r\nCREATE TABLE ", 0), 0u)
+        << m_tabs->m_opened[0];
+}
+
+TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected)
+{
+    OpenExisting("unselected", "a int");
+    for (const char* button : {"edit", "delete", "key"}) {
+        m_prompter.Clear();
+        Press(button);
+        ASSERT_EQ(m_prompter.Messages().size(), 1u) << button;
+        EXPECT_EQ(m_prompter.Messages()[0].text, "Nothing is selected");
+        EXPECT_EQ(m_prompter.Messages()[0].caption, "");
+    }
+    EXPECT_EQ(List()->rowCount(), 1);
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->Definition().alterMode);
+}
+
+TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
+{
+    OpenExisting("menu", "a int NOT NULL, b int NOT NULL");
+    m_frame->UpdateCommandStates();
+    for (uint16_t id : {ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT})
+        EXPECT_TRUE(Editor()->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(Editor()->IsCommandEnabled(ID_QUERY_EXECUTE));
+
+    m_frame->OnCommand(ID_FIELD_KEY);
+    EXPECT_EQ(Messages(), std::vector<QString>{"Nothing is selected"});
+    m_prompter.Clear();
+
+    SelectRow(1);
+    m_frame->OnCommand(ID_FIELD_KEY);
+    EXPECT_TRUE(Editor()->Definition().fields[1].isKey);
+    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->Definition().alterMode);
+
+    m_prompter.OnDialog([](QDialog& dialog) { FillFieldDialog(dialog, "c", "date", "", true, ""); });
+    m_frame->OnCommand(ID_FIELD_ADD);
+    ASSERT_EQ(List()->rowCount(), 3);
+    SelectRow(0);
+    m_frame->OnCommand(ID_FIELD_DROP);
+    EXPECT_EQ(RowTexts(0)[0], "b");
+
+    m_frame->OnCommand(ID_FIELD_BUILD_SCRIPT);
+    EXPECT_EQ(Messages(), std::vector<QString>{kNote});
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    const std::string& script = m_tabs->m_opened[0];
+    EXPECT_EQ(script.find("`a`"), std::string::npos) << script;
+    EXPECT_NE(script.find("ADD PRIMARY KEY\r\n\t(`b`);"), std::string::npos) << script;
+}
+
+TEST_F(TableEditorTest, CloseAsksOnlyWhileModified)
+{
+    m_tabs->OpenTableEditor({});
+    Child<QLineEdit>(ActiveForm(), "name")->setText("x");
+    m_prompter.Answer(IDYES);
+    EXPECT_FALSE(m_tabs->CloseAllTabs());
+    ASSERT_EQ(m_prompter.Messages().size(), 1u);
+    EXPECT_EQ(m_prompter.Messages()[0].text, "You have unsaved changes. Do you want continue edit?");
+    EXPECT_EQ(m_prompter.Messages()[0].caption, "");
+    EXPECT_EQ(m_prompter.Messages()[0].buttons, EButtons::YesNo);
+    EXPECT_EQ(m_tabs->Views().size(), 1u);
+    m_prompter.Answer(IDNO);
+    EXPECT_TRUE(m_tabs->CloseAllTabs());
+    EXPECT_TRUE(m_tabs->Views().empty());
+}
+
+TEST_F(TableEditorTest, FieldListFillsTheFormWhenResized)
+{
+    m_tabs->OpenTableEditor({});
+    QWidget* pane = m_frame->GetActiveViewWindow();
+    QWidget* form = ActiveForm();
+    QTableWidget* list = List();
+    for (const QSize size : {QSize(500, 300), QSize(800, 500)}) {
+        m_frame->resize(size + QSize(100, 150));
+        QApplication::processEvents();
+        const QRect placed = list->geometry();
+        EXPECT_GT(placed.top(), 0);
+        EXPECT_EQ(placed.right(), form->width() - 1) << size.width();
+        EXPECT_EQ(placed.bottom(), form->height() - 1) << size.height();
+        EXPECT_LE(form->width(), pane->width());
+    }
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The view editor tab: new views from the template, existing views loaded
+// from the server, the build and the unsaved-changes flag.
+
+#include "tests/editors_ui/EditorFixture.h"
+
+#include "app/CommandIds.h"
+#include "editors/ui/MainViewView.h"
+#include "tests/support/TestServer.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace {
+
+class ViewEditorTest : public EditorTest
+{
+protected:
+    CMainViewView* Editor() { return dynamic_cast<CMainViewView*>(m_tabs->ActiveView()); }
+    QPlainTextEdit* Body() { return Child<QPlainTextEdit>(ActiveForm(), "body"); }
+    QLineEdit* Name() { return Child<QLineEdit>(ActiveForm(), "name"); }
+    QString Checked()
+    {
+        for (const char* name : {"none", "local", "cascade"})
+            if (Child<QRadioButton>(ActiveForm(), name)->isChecked())
+                return name;
+        return {};
+    }
+};
+
+TEST_F(ViewEditorTest, NewViewBuiltUntouchedCarriesTheTemplate)
+{
+    m_frame->OnCommand(ID_DB_NEW_VIEW);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(TabCaption(), "Table");
+    EXPECT_EQ(Checked(), "none");
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_EQ(Body()->font().family(), m_frame->GetEditorFont().family());
+    EXPECT_FALSE(Editor()->IsCommandEnabled(ID_FIELD_ADD));
+
+    Name()->setText("v");
+    Press("build");
+    EXPECT_TRUE(m_prompter.Messages().empty());
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0], "CREATE VIEW v AS\r\n\r\nSELECT \r\n\r\n FROM \r\n\r\n\r\n;");
+    EXPECT_EQ(m_tabs->Views()[0]->m_bModified, 0);
+}
+
+TEST_F(ViewEditorTest, TypedBodyAndCheckOptionReachTheScript)
+{
+    m_tabs->OpenViewEditor({});
+    Child<QRadioButton>(ActiveForm(), "local")->setChecked(true);
+    EXPECT_EQ(Editor()->m_bModified, 0) << "the check option does not set the flag";
+    Body()->setPlainText("select 1\nfrom dual");
+    EXPECT_NE(Editor()->m_bModified, 0);
+    Name()->setText("v");
+    Press("build");
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0],
+              "CREATE VIEW v AS\r\n\r\nselect 1\r\nfrom dual\r\n\r\nWITH LOCAL CHECK OPTION;");
+}
+
+TEST_F(ViewEditorTest, BuildNeedsANameAndABody)
+{
+    m_tabs->OpenViewEditor({});
+    Press("build");
+    Name()->setText("v");
+    Body()->clear();
+    Press("build");
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<QString>{"Table name is required", "Script body is required"}));
+    for (const auto& asked : m_prompter.Messages()) {
+        EXPECT_EQ(asked.caption, "");
+        EXPECT_EQ(asked.buttons, EButtons::Ok);
+    }
+    EXPECT_TRUE(m_tabs->m_opened.empty());
+    EXPECT_NE(Editor()->m_bModified, 0);
+}
+
+struct LoadCase
+{
+    const char* clause;
+    const char* checked;
+};
+
+class ViewEditorLoad : public ViewEditorTest, public ::testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(ViewEditorLoad, OpensOnTheStoredCheckOptionAndDefinition)
+{
+    test_server::Admin("CREATE OR REPLACE TABLE `" + s_database + "`.base (a int)");
+    test_server::Admin("CREATE OR REPLACE VIEW `" + s_database + "`.shown AS SELECT a FROM `" +
+                       s_database + "`.base WHERE a > 1 " + GetParam().clause);
+    m_tabs->OpenViewEditor("shown");
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(TabCaption(), "shown");
+    EXPECT_EQ(Name()->text(), "shown");
+    EXPECT_FALSE(Name()->isEnabled());
+    EXPECT_EQ(Checked(), GetParam().checked);
+    EXPECT_NE(Body()->toPlainText().indexOf("`a` > 1"), -1) << Body()->toPlainText().toStdString();
+    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_TRUE(m_tabs->CloseAllTabs());
+    EXPECT_TRUE(m_prompter.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckOptions, ViewEditorLoad,
+                         ::testing::Values(LoadCase{"", "none"},
+                                           LoadCase{"WITH LOCAL CHECK OPTION", "local"},
+                                           LoadCase{"WITH CASCADED CHECK OPTION", "cascade"}));
+
+TEST_F(ViewEditorTest, MissingViewOpensOnNoneWithAnEmptyBody)
+{
+    m_tabs->OpenViewEditor("no_such_view");
+    EXPECT_EQ(Checked(), "none");
+    EXPECT_EQ(Body()->toPlainText(), "");
+    EXPECT_FALSE(Name()->isEnabled());
+    EXPECT_EQ(Editor()->m_bModified, 0);
+}
+
+TEST_F(ViewEditorTest, CloseAsksWhileModifiedAndBodyFillsTheForm)
+{
+    m_tabs->OpenViewEditor({});
+    QWidget* form = ActiveForm();
+    QPlainTextEdit* body = Body();
+    m_frame->resize(700, 500);
+    QApplication::processEvents();
+    const QRect small = body->geometry();
+    m_frame->resize(1000, 700);
+    QApplication::processEvents();
+    const QRect large = body->geometry();
+    EXPECT_EQ(large.width() - small.width(), 300);
+    EXPECT_EQ(form->width() - large.right() - 1, large.left()) << "equal side margins";
+    EXPECT_EQ(form->height() - large.bottom() - 1, large.left()) << "bottom margin as the sides";
+    EXPECT_GT(large.height(), small.height());
+
+    body->appendPlainText("x");
+    m_prompter.Answer(IDYES);
+    EXPECT_FALSE(m_tabs->CloseAllTabs());
+    m_prompter.Answer(IDNO);
+    EXPECT_TRUE(m_tabs->CloseAllTabs());
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<QString>{"You have unsaved changes. Do you want continue edit?",
+                                    "You have unsaved changes. Do you want continue edit?"}));
+}
+
+} // namespace
