@@ -1,5 +1,7 @@
 #include "config/PasswordProtector.h"
 
+#include "config/FileIo.h"
+
 #include <sodium.h>
 
 #include <array>
@@ -56,52 +58,23 @@ EKeyRead ReadKey(const std::string& path, SKey& key)
     if (fd < 0)
         return errno == ENOENT ? EKeyRead::Missing : EKeyRead::Refused;
     struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == KeySize &&
-              info.st_uid == geteuid() && (info.st_mode & 077) == 0;
-    size_t done = 0;
-    while (ok && done < KeySize) {
-        const ssize_t n = read(fd, key.bytes.data() + done, KeySize - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
+    const bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == KeySize &&
+                    info.st_uid == geteuid() && (info.st_mode & 077) == 0 &&
+                    ReadAll(fd, key.bytes.data(), KeySize) == static_cast<long>(KeySize);
     close(fd);
     return ok ? EKeyRead::Loaded : EKeyRead::Refused;
-}
-
-bool MakePrivateDirectories(const std::string& path)
-{
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/')
-            continue;
-        if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
 }
 
 // A new random key, in a file that did not exist before.
 bool CreateKey(const std::string& path, SKey& key)
 {
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakePrivateDirectories(path.substr(0, slash)))
+    if (!MakeParentDirectories(path))
         return false;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     randombytes_buf(key.bytes.data(), key.bytes.size());
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < KeySize) {
-        const ssize_t n = write(fd, key.bytes.data() + done, KeySize - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, key.bytes.data(), key.bytes.size());
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (!ok)

@@ -1,5 +1,7 @@
 #include "config/XmlConfig.h"
 
+#include "config/FileIo.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -126,43 +128,21 @@ bool IsWritableDirectory(const std::string& path)
            access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-// Creates every missing directory of the path (mode 0700).
-bool MakeDirectories(const std::string& path)
-{
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/')
-            continue;
-        const std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return false;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        bytes.assign(static_cast<size_t>(info.st_size), '\0');
+        const long read = ReadAll(fd, bytes.data(), bytes.size());
+        ok = read >= 0;
+        bytes.resize(ok ? static_cast<size_t>(read) : 0);
     }
-    bytes.assign(static_cast<size_t>(info.st_size), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
     close(fd);
-    return true;
+    return ok;
 }
 
 bool WriteWholeFile(const std::string& path, const char* bytes, size_t size)
@@ -171,16 +151,7 @@ bool WriteWholeFile(const std::string& path, const char* bytes, size_t size)
     if (fd < 0)
         return false;
     // The file may hold the saved password: only its owner reads it.
-    bool ok = fchmod(fd, 0600) == 0;
-    size_t done = 0;
-    while (ok && done < size) {
-        const ssize_t n = write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
+    const bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes, size);
     return close(fd) == 0 && ok;
 }
 
@@ -302,10 +273,7 @@ bool CXmlConfig::SaveToFile(const std::string& name)
 
 bool CXmlConfig::SaveToPath(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    if (path.empty() || !m_document)
-        return false;
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash)))
+    if (path.empty() || !m_document || !MakeParentDirectories(path))
         return false;
     xmlChar* bytes = nullptr;
     int size = 0;
