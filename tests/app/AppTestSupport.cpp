@@ -51,7 +51,10 @@ void RunUntilIdle()
 
 void FrameTest::SetUp()
 {
+    config.LoadFromText(CXmlConfig::DefaultContent);
     tabs = std::make_unique<CTabManager>();
+    App().config = &config;
+    App().session = &session;
     App().tabs = tabs.get();
     frame = std::make_unique<CMainFrame>();
     frame->resize(640, 480);
@@ -64,6 +67,8 @@ void FrameTest::TearDown()
     tabs.reset();
     frame.reset();
     App().tabs = nullptr;
+    App().session = nullptr;
+    App().config = nullptr;
 }
 
 CTestView* FrameTest::Open(const std::string& name, std::set<uint16_t> enabled, bool modified)

@@ -5,6 +5,8 @@
 #include "app/IView.h"
 #include "app/MainFrame.h"
 #include "app/TabManager.h"
+#include "config/XmlConfig.h"
+#include "db/DBSession.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "ui/CommandEvent.h"
 
@@ -50,8 +52,8 @@ private:
 // update has run), plus a short grace for posted work.
 void RunUntilIdle();
 
-// A shown main frame with its tab manager; the prompter answers the posted
-// Connect by rejecting the dialog.
+// A shown main frame with its session, configuration and tab manager; the
+// prompter answers the posted Connect by rejecting the dialog.
 class FrameTest : public ::testing::Test
 {
 protected:
@@ -65,6 +67,8 @@ protected:
     std::string CurrentCaption() const;
 
     CScriptedPrompter prompter;
+    CXmlConfig config;
+    CDBSession session;
     std::unique_ptr<CTabManager> tabs;
     std::unique_ptr<CMainFrame> frame;
     std::vector<std::string> destroyed;

@@ -433,16 +433,61 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseMainWindow,
                                            CloseWindowCase{"No", IDNO, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RunMainFrame, ReturnsOneAfterTheWindowClosesAndKeepsRunningWhileATabRefuses)
+TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
 {
     CScriptedPrompter prompter;
-    CTabManager tabs;
-    App().tabs = &tabs;
+    struct CSeen
+    {
+        bool visible = false;
+        QString title;
+        QString status;
+        int tabs = -1;
+        QString dialog;
+        bool ownedByFrame = false;
+    };
+    CSeen during;
+    CSeen after;
+    auto look = [](CSeen& seen) {
+        auto* frame = dynamic_cast<CMainFrame*>(GetFrame());
+        ASSERT_NE(frame, nullptr);
+        seen.visible = frame->isVisible();
+        seen.title = frame->windowTitle();
+        seen.status = frame->StatusLabel()->text();
+        seen.tabs = qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->count();
+    };
+    prompter.OnDialog([&](QDialog& dialog) {
+        look(during);
+        during.dialog = dialog.windowTitle();
+        during.ownedByFrame = dialog.parentWidget() == GetFrame()->GetFrameWindow();
+        dialog.reject();
+        QTimer::singleShot(20, [&] {
+            look(after);
+            GetFrame()->GetFrameWindow()->close();
+        });
+    });
+
+    EXPECT_EQ(RunTabulant(), 1);
+
+    EXPECT_EQ(prompter.PendingDialogs(), 0u);
+    EXPECT_TRUE(during.visible);
+    EXPECT_EQ(during.dialog, "Connect");
+    EXPECT_TRUE(during.ownedByFrame);
+    for (const CSeen* seen : {&during, &after}) {
+        EXPECT_EQ(seen->title, "Tabulant");
+        EXPECT_EQ(seen->status, "Ready");
+        EXPECT_EQ(seen->tabs, 0);
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_EQ(GetFrame(), nullptr);
+}
+
+TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
+{
+    CScriptedPrompter prompter;
     std::vector<std::string> steps;
 
     QTimer::singleShot(50, [&] {
-        auto* view = new CTestView({}, true);
-        tabs.OpenTab(view, "query", IDI_TAB_QUERY);
+        Tabs().OpenTab(new CTestView({}, true), "query", IDI_TAB_QUERY);
         prompter.Answer(IDCANCEL);
         GetFrame()->GetFrameWindow()->close();
         steps.push_back(GetFrame()->GetFrameWindow()->isVisible() ? "still running" : "closed");
@@ -451,13 +496,10 @@ TEST(RunMainFrame, ReturnsOneAfterTheWindowClosesAndKeepsRunningWhileATabRefuses
             GetFrame()->GetFrameWindow()->close();
         });
     });
-    const int code = RunMainFrame();
 
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(RunTabulant(), 1);
     EXPECT_EQ(steps, (std::vector<std::string>{"still running"}));
-    EXPECT_TRUE(tabs.Views().empty());
-    EXPECT_EQ(GetFrame(), nullptr);
-    App().tabs = nullptr;
+    EXPECT_EQ(prompter.Texts().size(), 2u);
 }
 
 } // namespace
