@@ -10,7 +10,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -67,20 +70,24 @@ void BrowserTest::TearDownTestSuite()
     test_server::DropDatabase(s_victim);
 }
 
+// Start-up as the program runs it: the frame posts Connect, and the connect
+// dialog is answered with the test login.
 void BrowserTest::SetUp()
 {
+    config = std::make_unique<CXmlConfig>(moduleDir.Path());
+    config->LoadStartup();
+    App().config = config.get();
     session = std::make_unique<CDBSession>();
     App().session = session.get();
-    const TestLogin admin = test_server::Admin();
-    ASSERT_TRUE(session->Connect(admin.user, admin.password, s_database, admin.host, admin.port))
-        << session->GetErrorText();
-    session->SetDatabase(s_database);
     tabs = std::make_unique<CTabManager>();
     App().tabs = tabs.get();
+    AnswerConnect();
     frame = std::make_unique<CMainFrame>();
     frame->resize(800, 600);
     frame->show();
     RunEvents();
+    ASSERT_TRUE(session->IsConnected()) << StatusText();
+    ASSERT_EQ(prompter.PendingDialogs(), 0u);
     prompter.Clear();
 }
 
@@ -91,14 +98,28 @@ void BrowserTest::TearDown()
     App().tabs = nullptr;
     session.reset();
     App().session = nullptr;
+    config.reset();
+    App().config = nullptr;
 }
 
-void BrowserTest::OpenBrowsers()
+void BrowserTest::AnswerConnect(const TestLogin& login, const std::string& database)
 {
-    for (const uint16_t id : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
-                              ID_DB_SHOW_ROUTINES, ID_ELEMENT_REFRESH, ID_DB_SHOW_TABLES,
-                              ID_ELEMENT_REFRESH})
-        Command(id);
+    const TestLogin user = login.user.empty() ? test_server::Admin() : login;
+    const std::string db = database.empty() ? s_database : database;
+    prompter.OnDialog([user, db](QDialog& dialog) {
+        const std::pair<const char*, std::string> boxes[] = {
+            {"database", db},   {"user", user.user},  {"password", user.password},
+            {"host", user.host}, {"port", std::to_string(user.port)},
+        };
+        for (const auto& [name, text] : boxes) {
+            auto* box = dialog.findChild<QLineEdit*>(name);
+            ASSERT_NE(box, nullptr) << name;
+            box->setText(QString::fromStdString(text));
+        }
+        auto* ok = dialog.findChild<QPushButton*>("ok");
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
 }
 
 void BrowserTest::Command(uint16_t id)

@@ -6,8 +6,11 @@
 #include "app/MainBrowserView.h"
 #include "app/MainFrame.h"
 #include "app/TabManager.h"
+#include "config/XmlConfig.h"
 #include "db/DBSession.h"
+#include "tests/config/TempHome.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,8 +27,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The commands of the connect sequence that open and refresh the browsers.
-    void OpenBrowsers();
+    // The next connect dialog is filled with the login (admin when empty) and
+    // database (s_database when empty) and accepted.
+    void AnswerConnect(const TestLogin& login = {}, const std::string& database = {});
     void Command(uint16_t id);
 
     // The listed browser of that class, or null.
@@ -69,6 +73,9 @@ protected:
     static std::string InjectionName() { return "x; DROP DATABASE " + s_victim; }
 
     CScriptedPrompter prompter;
+    CPrivateHome home;
+    CTempDir moduleDir;
+    std::unique_ptr<CXmlConfig> config;
     std::unique_ptr<CDBSession> session;
     std::unique_ptr<CTabManager> tabs;
     std::unique_ptr<CMainFrame> frame;

@@ -27,10 +27,8 @@ std::vector<std::string> AdminShowColumns(const std::string& db, const std::stri
 
 } // namespace
 
-TEST_F(BrowserTest, ConnectSequenceOpensEachBrowserOnceWithItsObjects)
+TEST_F(BrowserTest, ConnectOpensEachBrowserOnceWithItsObjects)
 {
-    OpenBrowsers();
-    OpenBrowsers();
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Tables", "Views", "Routines"}));
     auto* tables = Find<CMainTablesView>();
     auto* views = Find<CMainViewsView>();
@@ -54,8 +52,24 @@ TEST_F(BrowserTest, ConnectSequenceOpensEachBrowserOnceWithItsObjects)
         EXPECT_EQ(name, "untouched");
         EXPECT_FALSE(DetailsShown(*browser));
         EXPECT_TRUE(browser->CanClose());
-        EXPECT_FALSE(prompter.Messages().size());
     }
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(BrowserTest, ConnectingAgainReloadsTheSameBrowsersAndKeepsOtherTabs)
+{
+    Command(ID_DB_SHOW_QUERY);
+    Command(ID_DB_SHOW_ROUTINES);
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE TABLE " + db + "again (a int); CREATE VIEW " + db +
+                       "again_view AS SELECT 1 AS a");
+    AnswerConnect();
+    Command(ID_DB_CONNECT);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Tables", "Views", "Routines", "SQL"}));
+    EXPECT_EQ(tabs->ActiveView(), Find<CMainTablesView>());
+    EXPECT_THAT(Names(*Find<CMainTablesView>()), ::testing::Contains("again"));
+    EXPECT_THAT(Names(*Find<CMainViewsView>()), ::testing::Contains("again_view"));
+    test_server::Admin("DROP VIEW " + db + "again_view; DROP TABLE " + db + "again");
 }
 
 TEST_F(BrowserTest, SelectingATableShowsReplacesAndHidesItsColumns)
@@ -135,7 +149,6 @@ TEST_F(BrowserTest, RoutineNameOfTwoRoutinesShowsAnEmptyInformationList)
 
 TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
 {
-    OpenBrowsers();
     const std::string db = "`" + s_database + "`.";
     test_server::Admin("CREATE TABLE " + db + "fresh (a int); CREATE VIEW " + db +
                        "fresh_view AS SELECT 1 AS a; DROP TABLE " + db + "notes");

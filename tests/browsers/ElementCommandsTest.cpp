@@ -8,6 +8,8 @@
 #include "app/MainTablesView.h"
 #include "app/MainViewsView.h"
 #include "app/ObjectListView.h"
+#include "editors/ui/MainTableView.h"
+#include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLResultListView.h"
 #include "tests/support/TestServer.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMenu>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -52,7 +55,6 @@ TEST_F(BrowserTest, DropOpensTheQuotedStatementAndChangesNothing)
         {ID_DB_SHOW_ROUTINES, "double_it", "DROP FUNCTION\t `double_it`;"},
         {ID_DB_SHOW_TABLES, InjectionName(), "DROP TABLE `" + InjectionName() + "`;"},
     };
-    OpenBrowsers();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Command(c.show);
@@ -84,7 +86,7 @@ TEST_F(BrowserTest, DropOfAProcedureAndFunctionOfOneNameOpensNothing)
     auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
     ASSERT_TRUE(Select(routines, "twin"));
     Command(ID_ELEMENT_DROP);
-    EXPECT_EQ(tabs->Views().size(), 1u);
+    EXPECT_EQ(tabs->Views().size(), 3u);
     EXPECT_TRUE(prompter.Messages().empty());
 }
 
@@ -92,6 +94,7 @@ TEST_F(BrowserTest, DroppedStatementRunsInItsQueryTab)
 {
     test_server::Admin("CREATE PROCEDURE `" + s_database + "`.`odd name`() SELECT 3");
     auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    Command(ID_ELEMENT_REFRESH);
     ASSERT_TRUE(Select(routines, "odd name"));
     Command(ID_ELEMENT_DROP);
     ASSERT_EQ(ActiveQueryText(), "DROP PROCEDURE\t `odd name`;");
@@ -163,7 +166,7 @@ TEST_F(BrowserTest, BrowseOnTheRoutinesBrowserDoesNothing)
     ASSERT_TRUE(Select(routines, "restock"));
     Command(ID_ELEMENT_BROWSE);
     RunEvents();
-    EXPECT_EQ(tabs->Views().size(), 1u);
+    EXPECT_EQ(tabs->Views().size(), 3u);
     EXPECT_TRUE(prompter.Messages().empty());
 }
 
@@ -186,7 +189,7 @@ TEST_F(BrowserTest, ElementCommandsOutsideABrowserDoNothing)
                               ID_ELEMENT_DROP, ID_ELEMENT_REFRESH})
         Command(id);
     RunEvents();
-    EXPECT_EQ(tabs->Views().size(), 1u);
+    EXPECT_EQ(tabs->Views().size(), 4u);
     EXPECT_TRUE(prompter.Messages().empty());
 }
 
@@ -231,4 +234,75 @@ TEST_F(BrowserTest, ContextMenuOffersTheElementsMenuAndItsCommandsReachTheFrame)
     choose("Drop");
     openMenu();
     EXPECT_EQ(ActiveQueryText(), "DROP TABLE `notes`;");
+}
+
+TEST_F(BrowserTest, CreateAndEditOpenTheEditorOfTheBrowsersKind)
+{
+    struct Case
+    {
+        uint16_t show;
+        uint16_t command;
+        std::string name;
+        std::string caption;
+        bool tableEditor;
+    };
+    const Case cases[] = {
+        {ID_DB_SHOW_TABLES, ID_ELEMENT_CREATE, "", "Table", true},
+        {ID_DB_SHOW_TABLES, ID_ELEMENT_EDIT, "items", "items", true},
+        {ID_DB_SHOW_VIEWS, ID_ELEMENT_CREATE, "", "Table", false},
+        {ID_DB_SHOW_VIEWS, ID_ELEMENT_EDIT, "item_labels", "item_labels", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Command(c.show);
+        auto* browser = dynamic_cast<CMainBrowserView*>(tabs->ActiveView());
+        ASSERT_NE(browser, nullptr);
+        if (!c.name.empty())
+            ASSERT_TRUE(Select(*browser, c.name));
+        const size_t before = tabs->Views().size();
+        Command(c.command);
+        ASSERT_EQ(tabs->Views().size(), before + 1);
+        EXPECT_EQ(Captions().back(), c.caption);
+        IView* opened = tabs->ActiveView();
+        EXPECT_EQ(dynamic_cast<CMainTableView*>(opened) != nullptr, c.tableEditor);
+        EXPECT_EQ(dynamic_cast<CMainViewView*>(opened) != nullptr, !c.tableEditor);
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(BrowserTest, CreateOnTheRoutinesBrowserAsksTheTypeAndCancellingOpensNothing)
+{
+    Command(ID_DB_SHOW_ROUTINES);
+    const size_t before = tabs->Views().size();
+    bool asked = false;
+    prompter.OnDialog([&asked](QDialog& dialog) {
+        asked = true;
+        dialog.reject();
+    });
+    Command(ID_ELEMENT_CREATE);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tabs->Views().size(), before);
+}
+
+// Without rights on the mysql schema the routine look-up reads INFORMATION_SCHEMA.
+TEST_F(BrowserTest, RoutineDropWorksForAUserWhoCannotReadMysqlProc)
+{
+    const std::string limited = test_server::FreshDatabase(test_server::UniqueName("limited_browsers"));
+    test_server::Admin("CREATE PROCEDURE `" + limited + "`.lp() SELECT 1;"
+                       "CREATE FUNCTION `" + limited + "`.lf() RETURNS int RETURN 1;"
+                       "CREATE PROCEDURE `" + s_database + "`.lp() SELECT 2");
+    AnswerConnect(test_server::Limited(), limited);
+    Command(ID_DB_CONNECT);
+    ASSERT_TRUE(session->IsConnected()) << StatusText();
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    EXPECT_THAT(Names(routines), ::testing::UnorderedElementsAre("lp", "lf"));
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"lp", "DROP PROCEDURE\t `lp`;"},
+                                     {"lf", "DROP FUNCTION\t `lf`;"}}) {
+        Command(ID_DB_SHOW_ROUTINES);
+        ASSERT_TRUE(Select(routines, name));
+        Command(ID_ELEMENT_DROP);
+        EXPECT_EQ(ActiveQueryText(), text);
+    }
+    test_server::Admin("DROP PROCEDURE `" + s_database + "`.lp");
+    test_server::DropDatabase(limited);
 }
