@@ -43,9 +43,23 @@ void Browse(CTabManager& tabs, CMainBrowserView& browser)
     tabs.OpenBrowse(SelectedName(browser));
 }
 
+void Create(CTabManager& tabs, CMainBrowserView& browser)
+{
+    if (dynamic_cast<CMainTablesView*>(&browser))
+        tabs.OpenTableEditor({});
+    else if (dynamic_cast<CMainViewsView*>(&browser))
+        tabs.OpenViewEditor({});
+    else
+        tabs.NewRoutine();
+}
+
 void Edit(CTabManager& tabs, CMainBrowserView& browser, const std::string& name)
 {
-    if (dynamic_cast<CMainProcsView*>(&browser)) {
+    if (dynamic_cast<CMainTablesView*>(&browser)) {
+        tabs.OpenTableEditor(name);
+    } else if (dynamic_cast<CMainViewsView*>(&browser)) {
+        tabs.OpenViewEditor(name);
+    } else {
         if (std::optional<std::string> script = BuildRoutineRecreateScript(*App().session, name))
             tabs.OpenQuery(*script);
     }
@@ -75,6 +89,9 @@ void RunElementCommand(CTabManager& tabs, uint16_t id)
     switch (id) {
     case ID_ELEMENT_BROWSE:
         Browse(tabs, *browser);
+        break;
+    case ID_ELEMENT_CREATE:
+        Create(tabs, *browser);
         break;
     case ID_ELEMENT_EDIT:
     case ID_ELEMENT_DROP: {

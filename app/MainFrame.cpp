@@ -7,9 +7,6 @@
 #include "app/IView.h"
 #include "app/MainBrowserView.h"
 #include "app/TabManager.h"
-#include "config/XmlConfig.h"
-#include "config/ui/ConnectWithDialog.h"
-#include "db/DBSession.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandMenu.h"
 #include "ui/GreenPane.h"
@@ -253,6 +250,15 @@ void CMainFrame::OnCommand(uint16_t id)
     case ID_DB_SHOW_ROUTINES:
         ShowBrowser(*m_tabHost, Tabs().FindRoutinesView(), &CTabManager::OpenRoutines);
         break;
+    case ID_DB_NEW_TABLE:
+        Tabs().OpenTableEditor({});
+        break;
+    case ID_DB_NEW_VIEW:
+        Tabs().OpenViewEditor({});
+        break;
+    case ID_DB_NEW_ROUTINE:
+        Tabs().NewRoutine();
+        break;
     case ID_ELEMENT_BROWSE:
     case ID_ELEMENT_CREATE:
     case ID_ELEMENT_EDIT:
@@ -298,17 +304,7 @@ void CMainFrame::UpdateCommandStates()
     }
 }
 
-void CMainFrame::OnConnect()
-{
-    if (!ConnectWithDialog(*App().session, *App().config, this))
-        return;
-    m_pane->hide();
-    for (const uint16_t step : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
-                                ID_DB_SHOW_ROUTINES, ID_ELEMENT_REFRESH, ID_DB_SHOW_TABLES,
-                                ID_ELEMENT_REFRESH})
-        OnCommand(step);
-    m_pane->show();
-}
+void CMainFrame::OnConnect() {}
 
 void CMainFrame::OnAbout()
 {
@@ -349,16 +345,9 @@ int RunMainFrame()
 
 int RunTabulant()
 {
-    CXmlConfig config;
-    CDBSession session;
-    config.LoadStartup();
     CTabManager tabs;
-    App().config = &config;
-    App().session = &session;
     App().tabs = &tabs;
     const int code = RunMainFrame();
     App().tabs = nullptr;
-    App().session = nullptr;
-    App().config = nullptr;
     return code;
 }

@@ -8,8 +8,14 @@
 #include "app/MainTablesView.h"
 #include "app/MainViewsView.h"
 #include "db/SqlText.h"
+#include "editors/ui/MainProcView.h"
+#include "editors/ui/MainTableView.h"
+#include "editors/ui/MainViewView.h"
+#include "editors/ui/RoutineTypeDlg.h"
 #include "ui/CommandEvent.h"
+#include "ui/Prompter.h"
 
+#include <QApplication>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -52,6 +58,25 @@ void CTabManager::OpenTables() { OpenTab(new CMainTablesView, "Tables", IDI_TAB_
 void CTabManager::OpenViews() { OpenTab(new CMainViewsView, "Views", IDI_TAB_VIEWS); }
 
 void CTabManager::OpenRoutines() { OpenTab(new CMainProcsView, "Routines", IDI_TAB_ROUTINES); }
+
+void CTabManager::OpenTableEditor(const std::string& name)
+{
+    OpenTab(new CMainTableView(name), name.empty() ? "Table" : name, IDI_TAB_TABLE_EDITOR);
+}
+
+void CTabManager::OpenViewEditor(const std::string& name)
+{
+    // A new view's tab is captioned like a new table's.
+    OpenTab(new CMainViewView(name), name.empty() ? "Table" : name, IDI_TAB_VIEW_EDITOR);
+}
+
+void CTabManager::NewRoutine()
+{
+    CRoutineTypeDlg dialog(QApplication::activeWindow());
+    if (Prompter().RunDialog(dialog) != QDialog::Accepted || dialog.Kind().empty())
+        return;
+    OpenTab(new CMainProcView(dialog.Kind()), "Routine", IDI_TAB_ROUTINE_EDITOR);
+}
 
 template <typename T>
 int CTabManager::FindViewOf() const

@@ -38,6 +38,13 @@ public:
     int FindTablesView() const;
     int FindViewsView() const;
     int FindRoutinesView() const;
+    // The table and view editors, on the named object or (empty name) a new one.
+    void OpenTableEditor(const std::string& name);
+    void OpenViewEditor(const std::string& name);
+    // Asks the kind of routine, then opens a routine editor for it; a
+    // cancelled question opens nothing.
+    void NewRoutine();
+
     // A query tab with the SELECT of all rows of the table or view, then
     // Execute posted to the frame; nothing for an empty name.
     void OpenBrowse(const std::string& name);
