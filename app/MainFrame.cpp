@@ -7,6 +7,9 @@
 #include "app/IView.h"
 #include "app/MainBrowserView.h"
 #include "app/TabManager.h"
+#include "config/XmlConfig.h"
+#include "config/ui/ConnectWithDialog.h"
+#include "db/DBSession.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandMenu.h"
 #include "ui/GreenPane.h"
@@ -304,7 +307,17 @@ void CMainFrame::UpdateCommandStates()
     }
 }
 
-void CMainFrame::OnConnect() {}
+void CMainFrame::OnConnect()
+{
+    if (!ConnectWithDialog(*App().session, *App().config, this))
+        return;
+    m_pane->hide();
+    for (const uint16_t step : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
+                                ID_DB_SHOW_ROUTINES, ID_ELEMENT_REFRESH, ID_DB_SHOW_TABLES,
+                                ID_ELEMENT_REFRESH})
+        OnCommand(step);
+    m_pane->show();
+}
 
 void CMainFrame::OnAbout()
 {
@@ -345,9 +358,16 @@ int RunMainFrame()
 
 int RunTabulant()
 {
+    CXmlConfig config;
+    CDBSession session;
+    config.LoadStartup();
     CTabManager tabs;
+    App().config = &config;
+    App().session = &session;
     App().tabs = &tabs;
     const int code = RunMainFrame();
     App().tabs = nullptr;
+    App().session = nullptr;
+    App().config = nullptr;
     return code;
 }
