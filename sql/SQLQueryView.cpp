@@ -94,15 +94,15 @@ void CSQLQueryView::PaintSyntax()
     // The lines in view; a keyword on the partly visible last line stays plain.
     QString visible;
     size_t keywordEnd = std::u16string_view::npos;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        const QRectF box = blockBoundingGeometry(block).translated(offset);
-        if (box.top() > bottom)
-            break;
+    qreal top = blockBoundingGeometry(first).translated(offset).top();
+    for (QTextBlock block = first; block.isValid() && top <= bottom; block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
         if (block != first)
             visible += QLatin1Char('\n');
-        if (box.bottom() > bottom && keywordEnd == std::u16string_view::npos)
+        if (top + height > bottom && keywordEnd == std::u16string_view::npos)
             keywordEnd = static_cast<size_t>(visible.size());
         visible += block.text();
+        top += height;
     }
 
     const int base = first.position();
@@ -118,19 +118,32 @@ void CSQLQueryView::PaintSyntax()
     input.selectionStart = local(cursor.selectionStart());
     input.selectionEnd = local(cursor.selectionEnd());
 
-    QTextCharFormat keyword;
-    keyword.setForeground(kKeywordColour);
-    QTextCharFormat comment;
-    comment.setForeground(kCommentColour);
+    const std::vector<CColouredRun> runs = ColourSql(input);
+    auto colourOf = [](const CColouredRun& run) {
+        return run.colour == ESqlColour::Keyword ? kKeywordColour : kCommentColour;
+    };
+
+    // Nothing to do when the runs already in place are these.
+    const QList<QTextEdit::ExtraSelection> current = extraSelections();
+    if (static_cast<size_t>(current.size()) == runs.size() &&
+        std::equal(runs.begin(), runs.end(), current.begin(),
+                   [&](const CColouredRun& run, const QTextEdit::ExtraSelection& selection) {
+                       return selection.cursor.selectionStart() == base + static_cast<int>(run.start) &&
+                              selection.cursor.selectionEnd() ==
+                                  base + static_cast<int>(run.start + run.length) &&
+                              selection.format.foreground().color() == colourOf(run);
+                   }))
+        return;
 
     QList<QTextEdit::ExtraSelection> selections;
-    for (const CColouredRun& run : ColourSql(input)) {
+    selections.reserve(static_cast<qsizetype>(runs.size()));
+    for (const CColouredRun& run : runs) {
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(document());
         selection.cursor.setPosition(base + static_cast<int>(run.start));
         selection.cursor.setPosition(base + static_cast<int>(run.start + run.length),
                                      QTextCursor::KeepAnchor);
-        selection.format = run.colour == ESqlColour::Keyword ? keyword : comment;
+        selection.format.setForeground(colourOf(run));
         selections.push_back(selection);
     }
     setExtraSelections(selections);

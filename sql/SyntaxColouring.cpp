@@ -1,6 +1,8 @@
 #include "sql/SyntaxColouring.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 const std::u16string_view kSqlKeywords[34] = {
@@ -94,19 +96,24 @@ std::vector<CColouredRun> ColourSql(const CColouringInput& input)
 
     std::vector<uint8_t> colour(n, kPlain);
 
-    for (std::u16string_view keyword : kSqlKeywords) {
-        const size_t len = keyword.size();
-        for (size_t p = upper.find(keyword); p != std::u16string::npos; p = upper.find(keyword, p + 1)) {
-            if (p >= input.keywordEnd)
-                break;
-            const bool wholeWord = (p == 0 || IsDelimiter(upper[p - 1])) &&
-                                   (p + len == n || IsDelimiter(upper[p + len]));
-            if (!wholeWord)
-                continue;
-            if (hasSelection && p < selEnd && p + len > selStart)
-                continue;
-            std::fill(colour.begin() + p, colour.begin() + p + len, kKeyword);
+    // A keyword occurrence is a whole word exactly when it is a whole run of
+    // non-delimiters, so the words are compared instead of searching every
+    // keyword; occurrences inside longer words keep the normal colour anyway.
+    for (size_t p = 0; p < n;) {
+        if (IsDelimiter(upper[p])) {
+            ++p;
+            continue;
         }
+        size_t end = p;
+        while (end < n && !IsDelimiter(upper[end]))
+            ++end;
+        const std::u16string_view word(upper.data() + p, end - p);
+        const bool keyword = p < input.keywordEnd && !(hasSelection && p < selEnd && end > selStart) &&
+                             std::find(std::begin(kSqlKeywords), std::end(kSqlKeywords), word) !=
+                                 std::end(kSqlKeywords);
+        if (keyword)
+            std::fill(colour.begin() + p, colour.begin() + end, kKeyword);
+        p = end;
     }
 
     auto markComment = [&](size_t i) {

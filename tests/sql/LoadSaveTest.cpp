@@ -1,0 +1,142 @@
+#include "tests/sql/QueryTabFixture.h"
+
+#include "app/CommandIds.h"
+#include "sql/SQLQueryView.h"
+
+#include <QTest>
+
+namespace {
+
+const std::string kCyrillicCrLf = "SELECT 'Привет, мир' AS greeting;\r\n-- üñí\r\n\r\nSELECT 2;";
+const std::string kLinuxLines = "SELECT 1;\nSELECT 'ä';\n";
+
+} // namespace
+
+TEST_F(QueryTabTest, LoadAndSaveKeepTheBytes)
+{
+    for (const std::string& bytes : {kCyrillicCrLf, kLinuxLines}) {
+        const QString path = TempPath(QStringLiteral("loaded.sql"));
+        WriteBytes(path, bytes);
+        CMainSQLView* view = Open();
+        PickFile(path);
+        Command(ID_QUERY_LOAD);
+        EXPECT_TRUE(prompter.Messages().empty());
+        EXPECT_EQ(view->m_editor->GetText(), bytes);
+        EXPECT_EQ(view->m_bModified, 0);
+
+        // The loaded file is the tab's file: Save writes it back without asking.
+        view->m_editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(view->m_editor, "x");
+        EXPECT_EQ(view->m_bModified, 1);
+        Command(ID_QUERY_SAVE);
+        EXPECT_TRUE(prompter.Messages().empty());
+        EXPECT_EQ(ReadBytes(path), bytes + "x");
+        EXPECT_EQ(view->m_bModified, 0);
+        tabs->CloseActiveTab();
+    }
+}
+
+TEST_F(QueryTabTest, SaveAsksForAFileOnceAndRemembersIt)
+{
+    CMainSQLView* view = Open(kCyrillicCrLf);
+    const QString path = TempPath(QStringLiteral("saved.sql"));
+    PickFile(path);
+    Command(ID_QUERY_SAVE);
+    EXPECT_EQ(prompter.PendingDialogs(), 0u);
+    EXPECT_EQ(ReadBytes(path), kCyrillicCrLf);
+    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_EQ(view->FileName(), path);
+
+    view->m_editor->SetText("SELECT 3;\r\n");
+    PickFile(TempPath(QStringLiteral("other.sql")));
+    Command(ID_QUERY_SAVE);
+    EXPECT_EQ(prompter.PendingDialogs(), 1u);
+    EXPECT_EQ(ReadBytes(path), "SELECT 3;\r\n");
+}
+
+TEST_F(QueryTabTest, LoadAsksFirstWhenModified)
+{
+    const QString loaded = TempPath(QStringLiteral("in.sql"));
+    WriteBytes(loaded, kLinuxLines);
+    const struct
+    {
+        int answer;
+        bool loads;
+    } cases[] = {{IDNO, true}, {IDYES, true}, {IDCANCEL, false}}; // Cancel last: its dialog stays unused
+    for (const auto& c : cases) {
+        CMainSQLView* view = Open("SELECT 'mine';");
+        const QString saved = TempPath(QStringLiteral("mine_%1.sql").arg(c.answer));
+        prompter.Clear();
+        prompter.Answer(c.answer);
+        if (c.answer == IDYES)
+            PickFile(saved);
+        PickFile(loaded);
+        Command(ID_QUERY_LOAD);
+        ASSERT_EQ(prompter.Texts(), std::vector<QString>{"Do you want to save changes?"});
+        EXPECT_EQ(view->m_editor->GetText(), c.loads ? kLinuxLines : "SELECT 'mine';") << c.answer;
+        EXPECT_EQ(prompter.PendingDialogs(), c.loads ? 0u : 1u) << c.answer;
+        if (c.answer == IDYES)
+            EXPECT_EQ(ReadBytes(saved), "SELECT 'mine';");
+        view->m_bModified = 0;
+        tabs->CloseActiveTab();
+    }
+}
+
+TEST_F(QueryTabTest, FilesThatCannotBeWrittenOrReadAreReportedAndTheTextStays)
+{
+    CMainSQLView* view = Open("SELECT 'keep';");
+    const QString unwritable = TempPath(QStringLiteral("no_such_dir/q.sql"));
+    PickFile(unwritable);
+    Command(ID_QUERY_SAVE);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].text.contains(unwritable)) << prompter.Messages()[0].text.toStdString();
+    EXPECT_TRUE(prompter.Messages()[0].text.contains(QStringLiteral("No such file or directory")))
+        << prompter.Messages()[0].text.toStdString();
+    EXPECT_EQ(view->m_bModified, 1);
+    EXPECT_EQ(view->m_editor->GetText(), "SELECT 'keep';");
+    EXPECT_TRUE(view->FileName().isEmpty());
+
+    // Bytes that are not UTF-8 would not come back as they were: not loaded.
+    const QString binary = TempPath(QStringLiteral("binary.sql"));
+    WriteBytes(binary, "SELECT '\xff\xfe';");
+    view->m_bModified = 0;
+    prompter.Clear();
+    PickFile(binary);
+    Command(ID_QUERY_LOAD);
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_TRUE(prompter.Messages()[0].text.contains(binary));
+    EXPECT_EQ(view->m_editor->GetText(), "SELECT 'keep';");
+}
+
+TEST_F(QueryTabTest, CloseQuestionYesSavesNoClosesCancelKeeps)
+{
+    const struct
+    {
+        int answer;
+        bool pickFile;
+        bool closes;
+    } cases[] = {
+        {IDYES, true, true},   // saved, then closed
+        {IDYES, false, false}, // the save was cancelled: the tab stays
+        {IDNO, false, true},
+        {IDCANCEL, false, false},
+    };
+    for (const auto& c : cases) {
+        Open("SELECT 'close me';");
+        const QString path = TempPath(QStringLiteral("close_%1.sql").arg(c.answer));
+        prompter.Clear();
+        prompter.Answer(c.answer);
+        if (c.pickFile)
+            PickFile(path);
+        tabs->CloseActiveTab();
+        EXPECT_EQ(prompter.Texts(), std::vector<QString>{"Do you want to save changes?"});
+        EXPECT_EQ(tabs->Views().empty(), c.closes) << c.answer << " " << c.pickFile;
+        if (c.pickFile)
+            EXPECT_EQ(ReadBytes(path), "SELECT 'close me';");
+        if (!tabs->Views().empty()) {
+            tabs->ActiveView()->m_bModified = 0;
+            tabs->CloseActiveTab();
+        }
+        ASSERT_TRUE(tabs->Views().empty());
+    }
+}

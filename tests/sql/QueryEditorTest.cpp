@@ -1,0 +1,122 @@
+#include "tests/sql/QueryTabFixture.h"
+
+#include "app/CommandIds.h"
+#include "sql/SQLQueryView.h"
+#include "sql/SQLResultListView.h"
+
+#include <QAbstractItemModel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+const QColor kBlue(50, 50, 255);
+const QColor kGreen(0, 150, 0);
+
+// The editor's colouring as one letter per character of toPlainText():
+// k keyword colour, c comment colour, . normal, ? any other colour.
+std::string Marks(CSQLQueryView* editor)
+{
+    editor->PaintSyntax();
+    std::string marks(static_cast<size_t>(editor->toPlainText().size()), '.');
+    for (const QTextEdit::ExtraSelection& selection : editor->extraSelections()) {
+        const QColor colour = selection.format.foreground().color();
+        const char mark = colour == kBlue ? 'k' : colour == kGreen ? 'c' : '?';
+        for (int i = selection.cursor.selectionStart(); i < selection.cursor.selectionEnd(); ++i)
+            marks[static_cast<size_t>(i)] = mark;
+    }
+    return marks;
+}
+
+} // namespace
+
+TEST_F(QueryTabTest, TypedCharactersMarkTheTabButDeleteDoesNot)
+{
+    const struct
+    {
+        Qt::Key key;
+        int modified;
+    } cases[] = {
+        {Qt::Key_Delete, 0}, {Qt::Key_Left, 0}, {Qt::Key_A, 1}, {Qt::Key_Space, 1}, {Qt::Key_Backspace, 1}, {Qt::Key_Return, 1},
+    };
+    CMainSQLView* view = Open();
+    for (const auto& c : cases) {
+        view->m_bModified = 0;
+        view->m_editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(view->m_editor, c.key);
+        EXPECT_EQ(view->m_bModified, c.modified) << QKeySequence(c.key).toString().toStdString();
+    }
+    // Delete at the start did remove a character, and still left the flag alone.
+    view->m_bModified = 0;
+    view->m_editor->moveCursor(QTextCursor::Start);
+    QTest::keyClick(view->m_editor, Qt::Key_Delete);
+    EXPECT_EQ(view->m_editor->toPlainText().left(3), QStringLiteral("- T"));
+    EXPECT_EQ(view->m_bModified, 0);
+}
+
+TEST_F(QueryTabTest, EditorColoursKeywordsAndCommentsAsTyped)
+{
+    CMainSQLView* view = Open("select a\r\n-- from x\r\n/* c\r\nd */ Where");
+    EXPECT_EQ(Marks(view->m_editor), "kkkkkk..."
+                                     "ccccccccc."
+                                     "cccc."
+                                     "cccc.kkkkk");
+    EXPECT_EQ(view->m_editor->GetText(), "select a\r\n-- from x\r\n/* c\r\nd */ Where");
+
+    // A selected keyword keeps the selection's colours.
+    QTextCursor cursor = view->m_editor->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    view->m_editor->setTextCursor(cursor);
+    EXPECT_EQ(Marks(view->m_editor).substr(0, 9), ".........");
+}
+
+TEST_F(QueryTabTest, LongDocumentIsColouredWhereItIsInView)
+{
+    std::string lines;
+    for (int i = 0; i < 40000; ++i)
+        lines += "select x from t\r\n";
+    lines += "where last";
+    const struct
+    {
+        std::string head;
+        char expected;
+    } cases[] = {
+        {"/* closed */\r\n", 'k'},
+        {"/* open to the end\r\n", 'c'},
+    };
+    CMainSQLView* view = Open();
+    for (const auto& c : cases) {
+        view->m_editor->SetText(c.head + lines);
+        view->m_editor->moveCursor(QTextCursor::End);
+        view->m_editor->ensureCursorVisible();
+        RunEvents();
+        const std::string marks = Marks(view->m_editor);
+        const size_t end = marks.size();
+        EXPECT_EQ(marks.substr(end - 10, 5), std::string(5, c.expected)) << c.head;
+
+        // Only the blocks in view were looked at.
+        const int first = view->m_editor->cursorForPosition(QPoint(0, 0)).block().position();
+        EXPECT_GT(first, 600000);
+        for (const QTextEdit::ExtraSelection& selection : view->m_editor->extraSelections())
+            EXPECT_GE(selection.cursor.selectionStart(), first);
+    }
+}
+
+TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
+{
+    CMainSQLView* view = Open("SELECT 7 AS s");
+    std::unique_ptr<QMenu> menu(view->m_editor->CreateContextMenu(nullptr));
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, (QStringList{"Execute", "Execute selection", "-", "Load", "Save"}));
+    for (QAction* action : menu->actions())
+        EXPECT_TRUE(action->isEnabled());
+
+    menu->actions().at(0)->trigger();
+    ASSERT_EQ(view->m_grid->model()->columnCount(), 1);
+    EXPECT_EQ(view->m_grid->model()->index(0, 0).data().toString(), QStringLiteral("7"));
+}

@@ -1,0 +1,238 @@
+#include "tests/sql/QueryTabFixture.h"
+
+#include "app/CommandIds.h"
+#include "sql/SQLQueryView.h"
+#include "sql/SQLResultListView.h"
+#include "sql/SQLResultView.h"
+#include "tests/support/TestServer.h"
+#include "ui/GreenPane.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace {
+
+QString Cell(CSQLResultListView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+QStringList Headers(CSQLResultListView* grid)
+{
+    QStringList names;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        names << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return names;
+}
+
+bool ShowsGrid(CMainSQLView* view)
+{
+    return view->m_lowerPane->currentWidget() == view->m_gridPane && view->m_gridPane->isVisible() &&
+           !view->m_messagePane->isVisible();
+}
+
+bool ShowsMessage(CMainSQLView* view)
+{
+    return view->m_lowerPane->currentWidget() == view->m_messagePane &&
+           view->m_messagePane->isVisible() && !view->m_gridPane->isVisible();
+}
+
+void SelectRange(CSQLQueryView* editor, int start, int end)
+{
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+const QString kTimingLine = QStringLiteral("Successfull on \\d+\\.\\d\\d sec\\.");
+
+} // namespace
+
+TEST_F(QueryTabTest, NewTabShowsTheTemplateAndClosesWithoutAsking)
+{
+    CMainSQLView* view = Open();
+    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    EXPECT_EQ(host->tabText(host->currentIndex()), QStringLiteral("SQL"));
+    EXPECT_EQ(view->m_editor->GetText(), "-- Type your SQL expression here\r\n\r\n");
+    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_EQ(view->m_editor->font().family(), frame->GetEditorFont().family());
+    EXPECT_FALSE(view->m_messagePane->isVisible());
+    EXPECT_FALSE(view->m_gridPane->isVisible());
+
+    for (uint16_t id : {ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SELECTION, ID_QUERY_LOAD, ID_QUERY_SAVE})
+        EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
+    for (uint16_t id : {ID_ELEMENT_BROWSE, ID_ELEMENT_REFRESH, ID_FIELD_ADD, ID_DB_SHOW_QUERY})
+        EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+
+    tabs->CloseActiveTab();
+    EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_TRUE(tabs->Views().empty());
+}
+
+TEST_F(QueryTabTest, ShowQueryCommandOpensAnotherTab)
+{
+    Command(ID_DB_SHOW_QUERY);
+    Command(ID_DB_SHOW_QUERY);
+    ASSERT_EQ(tabs->Views().size(), 2u);
+    EXPECT_NE(dynamic_cast<CMainSQLView*>(tabs->ActiveView()), nullptr);
+}
+
+TEST_F(QueryTabTest, SplitterBarStartsAtHalfHeightAndKeepsItsDistanceFromTheTop)
+{
+    CMainSQLView* view = Open();
+    RunEvents();
+    auto* splitter = qobject_cast<QSplitter*>(view->GetViewWindow());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->orientation(), Qt::Vertical);
+    const int top = view->m_editorPane->height();
+    const int lower = view->m_lowerPane->height();
+    EXPECT_NEAR(top, frame->GetTabHostWindow()->height() / 2, 2);
+    EXPECT_GT(lower, 0);
+
+    frame->resize(frame->width(), frame->height() + 120);
+    RunEvents();
+    EXPECT_EQ(view->m_editorPane->height(), top);
+    EXPECT_EQ(view->m_lowerPane->height(), lower + 120);
+}
+
+TEST_F(QueryTabTest, SelectWithNullShowsTheGrid)
+{
+    CMainSQLView* view = Open("SELECT 1 AS a, NULL AS b");
+    EXPECT_EQ(view->m_bModified, 1);
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsGrid(view));
+    EXPECT_EQ(Headers(view->m_grid), (QStringList{"a", "b"}));
+    ASSERT_EQ(view->m_grid->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(view->m_grid, 0, 0), "1");
+    EXPECT_EQ(Cell(view->m_grid, 0, 1), "null");
+    EXPECT_EQ(view->m_bModified, 0);
+    tabs->CloseActiveTab();
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(QueryTabTest, UpdateShowsTimingAndAffectedRows)
+{
+    test_server::Admin("CREATE TABLE " + s_database + ".upd (v INT); INSERT INTO " + s_database +
+                       ".upd VALUES (1), (2), (3)");
+    CMainSQLView* view = Open("UPDATE upd SET v = v + 1");
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsMessage(view));
+    EXPECT_TRUE(QRegularExpression("^" + kTimingLine + "Affected rows: 3\\.\\n$")
+                    .match(view->m_message->toPlainText())
+                    .hasMatch())
+        << view->m_message->toPlainText().toStdString();
+    EXPECT_TRUE(view->m_message->isReadOnly());
+    EXPECT_EQ(view->m_bModified, 0);
+}
+
+TEST_F(QueryTabTest, FailingSecondStatementShowsTheErrorAndKeepsTheFlag)
+{
+    CMainSQLView* view = Open("SELECT 1;\r\nSELECT * FROM no_such_table;");
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsMessage(view));
+    const QString text = view->m_message->toPlainText();
+    EXPECT_TRUE(QRegularExpression("^" + kTimingLine + "Selected rows: 1\\.\\nMySql query error: .*no_such_table")
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_EQ(view->m_bModified, 1);
+
+    prompter.Answer(IDCANCEL);
+    tabs->CloseActiveTab();
+    ASSERT_EQ(prompter.Messages().size(), 1u);
+    EXPECT_EQ(prompter.Messages()[0].text, QStringLiteral("Do you want to save changes?"));
+    EXPECT_EQ(prompter.Messages()[0].caption, QString());
+    EXPECT_EQ(prompter.Messages()[0].buttons, EButtons::YesNoCancel);
+    EXPECT_EQ(tabs->Views().size(), 1u);
+}
+
+TEST_F(QueryTabTest, ExecuteSelectionRunsOnlyTheSelectedStatement)
+{
+    test_server::Admin("CREATE TABLE " + s_database + ".sel (v INT)");
+    const std::string first = "INSERT INTO sel VALUES (1);\r\n";
+    CMainSQLView* view = Open(first + "INSERT INTO sel VALUES (2);");
+    // Positions count a line break as one character.
+    SelectRange(view->m_editor, static_cast<int>(first.size()) - 1,
+                static_cast<int>(view->m_editor->toPlainText().size()));
+    Command(ID_QUERY_EXECUTE_SELECTION);
+    EXPECT_EQ(test_server::AdminRows("SELECT v FROM " + s_database + ".sel"), (std::vector<std::string>{"2"}));
+    ASSERT_TRUE(ShowsMessage(view));
+    EXPECT_TRUE(view->m_message->toPlainText().contains("Affected rows: 1."));
+    EXPECT_EQ(view->m_bModified, 1);
+
+    // Nothing selected: an empty message.
+    SelectRange(view->m_editor, 3, 3);
+    Command(ID_QUERY_EXECUTE_SELECTION);
+    ASSERT_TRUE(ShowsMessage(view));
+    EXPECT_EQ(view->m_message->toPlainText(), QString());
+    EXPECT_EQ(test_server::AdminRows("SELECT COUNT(*) FROM " + s_database + ".sel"),
+              (std::vector<std::string>{"1"}));
+}
+
+TEST_F(QueryTabTest, GridShowsAtMost200Rows)
+{
+    CMainSQLView* view = Open("SELECT seq FROM seq_1_to_500");
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsGrid(view));
+    EXPECT_EQ(view->m_grid->model()->rowCount(), 200);
+    EXPECT_EQ(Cell(view->m_grid, 199, 0), "200");
+}
+
+TEST_F(QueryTabTest, CellsSplitAtTabsAndKeepNulBytesAndBinary)
+{
+    const struct
+    {
+        const char* select;
+        std::vector<QString> cells;
+    } cases[] = {
+        // A tab inside a value moves the later values one column right.
+        {"SELECT CONCAT('a', CHAR(9), 'b') AS x, 'c' AS y", {"a", "b"}},
+        // A NUL byte neither ends the value nor blanks the rest of the row.
+        {"SELECT CONCAT('a', CHAR(0), 'b') AS x, 'c' AS y", {QString("a") + QChar(0) + "b", "c"}},
+        {"SELECT UNHEX('00FF10') AS x, 'after' AS y", {QString(QChar(0)) + QChar(0xFFFD) + QChar(0x10), "after"}},
+    };
+    CMainSQLView* view = Open();
+    for (const auto& c : cases) {
+        view->m_editor->SetText(c.select);
+        Command(ID_QUERY_EXECUTE);
+        ASSERT_TRUE(ShowsGrid(view)) << c.select;
+        ASSERT_EQ(view->m_grid->model()->columnCount(), 2) << c.select;
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(Cell(view->m_grid, 0, column), c.cells[column]) << c.select << " column " << column;
+    }
+}
+
+TEST_F(QueryTabTest, ColumnsFitTheirWidestCellAndTheirHeader)
+{
+    CMainSQLView* view = Open("SELECT 'x' AS a_rather_long_column_name, REPEAT('W', 40) AS w "
+                              "UNION ALL SELECT 'y', 'short'");
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsGrid(view));
+    QHeaderView* header = view->m_grid->horizontalHeader();
+    EXPECT_GE(header->sectionSize(0), header->fontMetrics().horizontalAdvance("a_rather_long_column_name"));
+    EXPECT_GE(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(40, 'W')));
+    EXPECT_LT(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(40, 'W')) + 40);
+}
+
+TEST_F(QueryTabTest, TextsOfAnyLengthRun)
+{
+    // Far beyond the old 1023-character limit, by Execute and by Execute selection.
+    const std::string literal(1'000'000, 'x');
+    const std::string statement = "SELECT LENGTH('" + literal + "') AS n";
+    CMainSQLView* view = Open("-- a long one\r\n" + statement);
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsGrid(view));
+    EXPECT_EQ(Cell(view->m_grid, 0, 0), "1000000");
+    EXPECT_EQ(view->m_bModified, 0);
+
+    view->m_editor->SetText("SELECT 2 AS m;\r\n-- " + literal);
+    SelectRange(view->m_editor, 0, 13);
+    Command(ID_QUERY_EXECUTE_SELECTION);
+    ASSERT_TRUE(ShowsGrid(view));
+    EXPECT_EQ(Headers(view->m_grid), QStringList{"m"});
+}

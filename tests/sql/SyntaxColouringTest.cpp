@@ -1,0 +1,98 @@
+#include "sql/SyntaxColouring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The colouring of a text as one letter per character: k keyword, c comment, . plain.
+std::string Paint(std::u16string_view text, size_t selStart = 0, size_t selEnd = 0,
+                  bool inBlockComment = false, size_t keywordEnd = std::u16string_view::npos)
+{
+    CColouringInput input;
+    input.text = text;
+    input.selectionStart = selStart;
+    input.selectionEnd = selEnd;
+    input.inBlockComment = inBlockComment;
+    input.keywordEnd = keywordEnd;
+    std::string marks(text.size(), '.');
+    size_t end = 0;
+    for (const CColouredRun& run : ColourSql(input)) {
+        EXPECT_GE(run.start, end) << "runs overlap or are out of order";
+        EXPECT_GT(run.length, 0u);
+        end = run.start + run.length;
+        marks.replace(run.start, run.length, run.length, run.colour == ESqlColour::Keyword ? 'k' : 'c');
+    }
+    return marks;
+}
+
+struct Case
+{
+    const char16_t* text;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(SyntaxColouring, KeywordsAndCommentsOnSampleTexts)
+{
+    const Case cases[] = {
+        {u"select a from t", "kkkkkk...kkkk.."},
+        {u"SELECTED", "........"},
+        {u"INTOX", "....."},
+        {u"TABLE_NAME", ".........."},
+        {u"(select", ".kkkkkk"},
+        {u"null,x", "kkkk.."},
+        {u"'select'", "........"},
+        {u"x IN (a) AND NOT b", "..kk.....kkk.kkk.."},
+        {u"RETURNS int", "kkkkkkk...."},
+        {u"--select", "........"},
+        {u"a -- select x\r\nfrom", "..ccccccccccc..kkkk"},
+        {u"/* a\r\nselect\r\nb */ from", "cccc..cccccc..cccc.kkkk"},
+        {u"x /* select\r\nfrom t", "..ccccccccc..cccccc"},
+        {u"/*/ from", "ccc.kkkk"},
+        {u"a */ from", ".....kkkk"},
+        {u"'-- ' from", ".ccccccccc"},
+        {u"\tVALUES;", ".kkkkkk."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paint(c.text), c.expected) << std::string(c.expected);
+}
+
+TEST(SyntaxColouring, SelectionIsNeverColouredOver)
+{
+    // A keyword touching the selection stays plain, and so do selected comment characters.
+    EXPECT_EQ(Paint(u"select from", 2, 3), ".......kkkk");
+    EXPECT_EQ(Paint(u"select from", 6, 7), "kkkkkk.kkkk");
+    EXPECT_EQ(Paint(u"select from", 7, 7), "kkkkkk.kkkk");
+    EXPECT_EQ(Paint(u"select from", 5, 8), "...........");
+    EXPECT_EQ(Paint(u"-- abc", 3, 5), "ccc..c");
+    EXPECT_EQ(Paint(u"/* ab */", 0, 2), "..cccccc");
+}
+
+TEST(SyntaxColouring, StateFromAboveAndPartlyVisibleLastLine)
+{
+    // An open block comment from above colours until its end.
+    EXPECT_EQ(Paint(u"select */ from", 0, 0, true), "ccccccccc.kkkk");
+    EXPECT_EQ(Paint(u"select\nfrom", 0, 0, true), "cccccc.cccc");
+    // Keywords on the partly visible last line stay plain; comments there do not.
+    EXPECT_EQ(Paint(u"from\nfrom -- x", 0, 0, false, 5), "kkkk......cccc");
+}
+
+TEST(SyntaxColouring, BlockCommentStateAcrossLines)
+{
+    const struct
+    {
+        const char16_t* line;
+        bool before;
+        bool after;
+    } cases[] = {
+        {u"select 1", false, false}, {u"a /* b", false, true},    {u"a /* b */ c", false, false},
+        {u"still inside", true, true}, {u"end */ x", true, false}, {u"end */ x /* again", true, true},
+        {u"/*/", false, false},      {u"*/*", true, true},        {u"-- /* in a line comment", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BlockCommentOpenAfter(c.line, c.before), c.after)
+            << std::u16string_view(c.line).size();
+}
