@@ -10,6 +10,7 @@
 #include "config/XmlConfig.h"
 #include "config/ui/ConnectWithDialog.h"
 #include "db/DBSession.h"
+#include "sql/MainSQLView.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandMenu.h"
 #include "ui/GreenPane.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeySequence>
+#include <QScreen>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -93,6 +95,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     setWindowTitle(QStringLiteral("Tabulant"));
     setWindowIcon(LoadIcon(IDI_PROGRAM));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 2 / 3);
     CreateMenus();
     CreateToolBar();
     CreateShortcuts();
@@ -177,6 +181,7 @@ void CMainFrame::CreateTabHost()
 {
     m_pane = new CGreenPane(this);
     m_tabHost = new CTabHost(m_pane);
+    m_tabHost->setAutoFillBackground(true);
     m_tabHost->tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
     m_tabHost->setUsesScrollButtons(false);
 
@@ -252,6 +257,16 @@ void CMainFrame::OnCommand(uint16_t id)
         break;
     case ID_DB_SHOW_ROUTINES:
         ShowBrowser(*m_tabHost, Tabs().FindRoutinesView(), &CTabManager::OpenRoutines);
+        break;
+    case ID_DB_SHOW_QUERY:
+        Tabs().OpenQuery({});
+        break;
+    case ID_QUERY_EXECUTE:
+    case ID_QUERY_EXECUTE_SELECTION:
+    case ID_QUERY_LOAD:
+    case ID_QUERY_SAVE:
+        if (auto* query = dynamic_cast<CMainSQLView*>(Tabs().ActiveView()))
+            query->OnCommand(id);
         break;
     case ID_DB_NEW_TABLE:
         Tabs().OpenTableEditor({});

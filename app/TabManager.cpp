@@ -12,6 +12,7 @@
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "editors/ui/RoutineTypeDlg.h"
+#include "sql/MainSQLView.h"
 #include "ui/CommandEvent.h"
 #include "ui/Prompter.h"
 
@@ -51,7 +52,10 @@ IView* CTabManager::FindView(QWidget* window)
 
 IView* CTabManager::ActiveView() { return FindView(ActiveViewWindow()); }
 
-void CTabManager::OpenQuery(const std::string&) {}
+void CTabManager::OpenQuery(const std::string& text)
+{
+    OpenTab(new CMainSQLView(text), "SQL", IDI_TAB_QUERY);
+}
 
 void CTabManager::OpenTables() { OpenTab(new CMainTablesView, "Tables", IDI_TAB_TABLES); }
 
