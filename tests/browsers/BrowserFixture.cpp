@@ -56,6 +56,7 @@ void BrowserTest::SetUpTestSuite()
         "INSERT INTO " + db + "`" + InjectionName() + "` VALUES (7);"
         "CREATE VIEW " + db + "item_labels AS SELECT id, label FROM " + db + "items;"
         "CREATE VIEW " + db + "`it's` AS SELECT 1 AS one;"
+        "CREATE VIEW " + db + "`semi;colon` AS SELECT 2 AS two;"
         "CREATE PROCEDURE " + db + "twin() SELECT 1;"
         "CREATE FUNCTION " + db + "twin() RETURNS int RETURN 1;"
         "CREATE PROCEDURE " + db + "restock(IN n int) UPDATE " + db + "items SET qty = qty + n;"

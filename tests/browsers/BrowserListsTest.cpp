@@ -41,7 +41,7 @@ TEST_F(BrowserTest, ConnectOpensEachBrowserOnceWithItsObjects)
     EXPECT_EQ(Header(*routines), s_database + "::routines");
     // Views never among the tables; a procedure and a function of one name both listed.
     EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
-    EXPECT_THAT(Names(*views), UnorderedElementsAre("item_labels", "it's"));
+    EXPECT_THAT(Names(*views), UnorderedElementsAre("item_labels", "it's", "semi;colon"));
     EXPECT_THAT(Names(*routines), UnorderedElementsAre("twin", "twin", "restock", "double_it"));
 
     for (CMainBrowserView* browser : {static_cast<CMainBrowserView*>(tables),
@@ -110,6 +110,9 @@ TEST_F(BrowserTest, SelectingAViewOrRoutineShowsItsCatalogueRow)
     };
     const Case cases[] = {
         {ID_DB_SHOW_VIEWS, "it's", "VIEWS", "TABLE_SCHEMA='" + s_database + "' AND TABLE_NAME='it''s'"},
+        // The statement runner keeps a quoted semicolon inside its statement.
+        {ID_DB_SHOW_VIEWS, "semi;colon", "VIEWS",
+         "TABLE_SCHEMA='" + s_database + "' AND TABLE_NAME='semi;colon'"},
         {ID_DB_SHOW_ROUTINES, "double_it", "ROUTINES",
          "ROUTINE_SCHEMA='" + s_database + "' AND ROUTINE_NAME='double_it'"},
     };
@@ -158,7 +161,7 @@ TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
     EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "fresh", InjectionName()));
     auto& views = Show<CMainViewsView>(ID_DB_SHOW_VIEWS);
     Command(ID_ELEMENT_REFRESH);
-    EXPECT_THAT(Names(views), UnorderedElementsAre("item_labels", "it's", "fresh_view"));
+    EXPECT_THAT(Names(views), UnorderedElementsAre("item_labels", "it's", "semi;colon", "fresh_view"));
     test_server::Admin("DROP VIEW " + db + "fresh_view; DROP TABLE " + db + "fresh;"
                        "CREATE TABLE " + db + "notes (code char(4) NOT NULL, body text)");
 }

@@ -257,8 +257,9 @@ TEST_F(BrowserTest, CreateAndEditOpenTheEditorOfTheBrowsersKind)
         Command(c.show);
         auto* browser = dynamic_cast<CMainBrowserView*>(tabs->ActiveView());
         ASSERT_NE(browser, nullptr);
-        if (!c.name.empty())
+        if (!c.name.empty()) {
             ASSERT_TRUE(Select(*browser, c.name));
+        }
         const size_t before = tabs->Views().size();
         Command(c.command);
         ASSERT_EQ(tabs->Views().size(), before + 1);
