@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "editors/ui/MainTableView.h"
 #include "tests/support/TestServer.h"
+#include "ui/Icons.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -63,6 +64,11 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
     EXPECT_EQ(RowTexts(0), (Texts{"id", "integer", "no", ""}));
     EXPECT_EQ(RowTexts(1), (Texts{"title", "varchar(20)", "yes", "'x'"}));
     EXPECT_TRUE(Editor()->Definition().fields[0].isKey);
+    const QImage key = LoadIcon(IDI_FIELD_KEY).pixmap(16).toImage();
+    const QImage plain = LoadIcon(IDI_FIELD_PLAIN).pixmap(16).toImage();
+    ASSERT_NE(key, plain);
+    EXPECT_EQ(List()->item(0, 0)->icon().pixmap(16).toImage(), key);
+    EXPECT_EQ(List()->item(1, 0)->icon().pixmap(16).toImage(), plain);
 
     Press("build");
     EXPECT_EQ(Messages(), std::vector<QString>{kNote});
@@ -190,6 +196,10 @@ TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
     Press("add");
     EXPECT_EQ(List()->rowCount(), 0);
     EXPECT_EQ(Editor()->m_bModified, 0);
+    Child<QLineEdit>(ActiveForm(), "name")->setText("t");
+    m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
+    Press("add");
+    EXPECT_NE(Editor()->m_bModified, 0) << "a set flag stays set";
 
     OpenExisting("kept", "a varchar(10)");
     SelectRow(0);
