@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -382,7 +383,7 @@ TEST_F(MainFrameTest, EditorFontIsTenPointCourierNew)
     EXPECT_EQ(&frame->GetEditorFont(), &font);
 }
 
-TEST_F(MainFrameTest, TabHostOverlapsItsPaneByTwoPixels)
+TEST_F(MainFrameTest, TabHostOverlapsItsPaneByTwoPixelsAndNoGreenShows)
 {
     CGreenPane* pane = frame->ClientPane();
     EXPECT_EQ(pane->m_nMargin, -2);
@@ -390,6 +391,15 @@ TEST_F(MainFrameTest, TabHostOverlapsItsPaneByTwoPixels)
     EXPECT_EQ(frame->centralWidget(), pane);
     EXPECT_EQ(frame->GetTabHostWindow()->geometry(),
               QRect(-2, -2, pane->width() + 4, pane->height() + 4));
+
+    Open("tab");
+    RunUntilIdle();
+    const QImage image = pane->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            green += image.pixelColor(x, y) == QColor(0, 128, 0);
+    EXPECT_EQ(green, 0);
 }
 
 struct CloseWindowCase
