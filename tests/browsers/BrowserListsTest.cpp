@@ -4,6 +4,7 @@
 #include "tests/browsers/BrowserFixture.h"
 
 #include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/MainProcsView.h"
 #include "app/MainTablesView.h"
 #include "app/MainViewsView.h"
@@ -11,9 +12,12 @@
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <gmock/gmock.h>
-#include <algorithm>
+#include <map>
 
 using ::testing::UnorderedElementsAre;
 using ::testing::ElementsAreArray;
@@ -54,6 +58,26 @@ TEST_F(BrowserTest, ConnectOpensEachBrowserOnceWithItsObjects)
         EXPECT_TRUE(browser->CanClose());
     }
     EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(BrowserTest, WithABrowserActiveTheElementCommandsAreTheEnabledViewCommands)
+{
+    for (const uint16_t show : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_DB_SHOW_ROUTINES}) {
+        SCOPED_TRACE(show);
+        Command(show);
+        frame->UpdateCommandStates();
+        std::map<uint16_t, bool> enabled;
+        for (QAction* menu : frame->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (!item->isSeparator())
+                    enabled[item->data().value<uint16_t>()] = item->isEnabled();
+        for (const uint16_t id : kViewCommands) {
+            const bool element = id == ID_ELEMENT_BROWSE || id == ID_ELEMENT_CREATE ||
+                                 id == ID_ELEMENT_EDIT || id == ID_ELEMENT_DROP ||
+                                 id == ID_ELEMENT_REFRESH;
+            EXPECT_EQ(enabled.at(id), element) << id;
+        }
+    }
 }
 
 TEST_F(BrowserTest, ConnectingAgainReloadsTheSameBrowsersAndKeepsOtherTabs)
