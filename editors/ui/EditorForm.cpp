@@ -13,6 +13,8 @@
 CEditorForm::CEditorForm(QWidget* parent)
     : QWidget(parent)
 {
+    // The pane's colour shows only in its margin.
+    setAutoFillBackground(true);
 }
 
 bool CEditorForm::event(QEvent* event)
@@ -48,6 +50,7 @@ QTableWidget* CreateReportList(QWidget* parent, const QStringList& columns)
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->horizontalHeader()->setStretchLastSection(true);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->setShowGrid(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);

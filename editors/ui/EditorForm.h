@@ -25,7 +25,6 @@ private:
 };
 
 class QComboBox;
-
 class QTableWidget;
 
 // The widget that owns the editor's modal dialogs: the active window, else the form.

@@ -51,7 +51,7 @@ void CMainTableView::CreateView()
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Name:"), m_form), 0, 0);
     top->addWidget(m_nameBox, 0, 1);
-    top->setColumnStretch(2, 1);
+    top->setColumnStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     const struct
     {
@@ -70,7 +70,7 @@ void CMainTableView::CreateView()
         const uint16_t id = def.id;
         QObject::connect(button, &QPushButton::clicked, m_form, [this, id] { OnCommand(id); });
         if (id == kBuildButton)
-            top->addWidget(button, 0, 3);
+            top->addWidget(button, 0, 2);
         else
             buttons->addWidget(button);
     }
