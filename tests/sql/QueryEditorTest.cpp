@@ -34,24 +34,28 @@ std::string Marks(CSQLQueryView* editor)
 
 TEST_F(QueryTabTest, TypedCharactersMarkTheTabButDeleteDoesNot)
 {
+    // Keys with the text the platform gives them (Delete comes as DEL).
     const struct
     {
         Qt::Key key;
+        QString text;
         int modified;
     } cases[] = {
-        {Qt::Key_Delete, 0}, {Qt::Key_Left, 0}, {Qt::Key_A, 1}, {Qt::Key_Space, 1}, {Qt::Key_Backspace, 1}, {Qt::Key_Return, 1},
+        {Qt::Key_Delete, QString(QChar(0x7f)), 0}, {Qt::Key_Left, {}, 0},
+        {Qt::Key_A, "a", 1},                       {Qt::Key_Space, " ", 1},
+        {Qt::Key_Backspace, "\b", 1},              {Qt::Key_Return, "\r", 1},
     };
     CMainSQLView* view = Open();
     for (const auto& c : cases) {
         view->m_bModified = 0;
         view->m_editor->moveCursor(QTextCursor::End);
-        QTest::keyClick(view->m_editor, c.key);
+        QTest::sendKeyEvent(QTest::Click, view->m_editor, c.key, c.text, Qt::NoModifier);
         EXPECT_EQ(view->m_bModified, c.modified) << QKeySequence(c.key).toString().toStdString();
     }
     // Delete at the start did remove a character, and still left the flag alone.
     view->m_bModified = 0;
     view->m_editor->moveCursor(QTextCursor::Start);
-    QTest::keyClick(view->m_editor, Qt::Key_Delete);
+    QTest::sendKeyEvent(QTest::Click, view->m_editor, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
     EXPECT_EQ(view->m_editor->toPlainText().left(3), QStringLiteral("- T"));
     EXPECT_EQ(view->m_bModified, 0);
 }
@@ -119,4 +123,35 @@ TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
     menu->actions().at(0)->trigger();
     ASSERT_EQ(view->m_grid->model()->columnCount(), 1);
     EXPECT_EQ(view->m_grid->model()->index(0, 0).data().toString(), QStringLiteral("7"));
+}
+
+TEST_F(QueryTabTest, KeywordOnThePartlyVisibleLastLineStaysPlain)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "from -- x\r\n";
+    CSQLQueryView* editor = Open(text)->m_editor;
+    QTextDocument* document = editor->document();
+    auto top = [&](int number) { return editor->cursorRect(QTextCursor(document->findBlockByNumber(number))).top(); };
+    const int lineHeight = top(1) - top(0);
+    ASSERT_GT(lineHeight, 0);
+
+    // Cut the view through the middle of a line.
+    int cut = -1;
+    for (int attempt = 0; attempt < 2 && cut < 0; ++attempt) {
+        const int bottom = editor->viewport()->height();
+        for (int number = 0; number < document->blockCount() && cut < 0; ++number)
+            if (top(number) < bottom && top(number) + lineHeight > bottom)
+                cut = number;
+        if (cut < 0)
+            editor->resize(editor->width(), editor->height() + lineHeight / 2);
+    }
+    ASSERT_GT(cut, 0);
+
+    const std::string marks = Marks(editor);
+    auto line = [&](int number) {
+        return marks.substr(static_cast<size_t>(document->findBlockByNumber(number).position()), 9);
+    };
+    EXPECT_EQ(line(cut - 1), "kkkk.cccc");
+    EXPECT_EQ(line(cut), ".....cccc");
 }
