@@ -150,4 +150,17 @@ TEST_F(RoutineEditorTest, FlagFollowsNameAndLengthOnlyAndCloseAsks)
     EXPECT_EQ(m_prompter.Texts().size(), 4u);
 }
 
+TEST_F(RoutineEditorTest, ParameterListFillsTheFormWhenResized)
+{
+    NewRoutine("function");
+    QWidget* form = ActiveForm();
+    QTableWidget* list = List();
+    for (const QSize size : {QSize(600, 400), QSize(900, 650)}) {
+        m_frame->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(list->geometry().right(), form->width() - 1) << size.width();
+        EXPECT_EQ(list->geometry().bottom(), form->height() - 1) << size.height();
+    }
+}
+
 } // namespace

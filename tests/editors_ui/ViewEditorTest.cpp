@@ -60,6 +60,19 @@ TEST_F(ViewEditorTest, TypedBodyAndCheckOptionReachTheScript)
               "CREATE VIEW v AS\r\n\r\nselect 1\r\nfrom dual\r\n\r\nWITH LOCAL CHECK OPTION;");
 }
 
+TEST_F(ViewEditorTest, LongBodyReachesTheScriptWhole)
+{
+    m_tabs->OpenViewEditor({});
+    std::string body = "SELECT 1 AS c0";
+    for (int i = 1; body.size() < 3000; ++i)
+        body += ", " + std::to_string(i) + " AS c" + std::to_string(i);
+    Body()->setPlainText(QString::fromStdString(body));
+    Name()->setText("wide");
+    Press("build");
+    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
+    EXPECT_EQ(m_tabs->m_opened[0], "CREATE VIEW wide AS\r\n\r\n" + body + "\r\n\r\n;");
+}
+
 TEST_F(ViewEditorTest, BuildNeedsANameAndABody)
 {
     m_tabs->OpenViewEditor({});
