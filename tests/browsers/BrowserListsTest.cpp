@@ -9,10 +9,13 @@
 #include "app/MainTablesView.h"
 #include "app/MainViewsView.h"
 #include "app/ObjectListView.h"
+#include "app/ReportListView.h"
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -230,4 +233,24 @@ TEST_F(BrowserTest, SplitterBarStartsAtAQuarterAndKeepsItsDistanceFromTheLeft)
     RunEvents();
     EXPECT_EQ(tables.ListPane()->width(), listWidth);
     EXPECT_EQ(tables.DetailPane()->width(), detailWidth + 120);
+}
+
+TEST_F(BrowserTest, ListColumnsFitTheirLongestTextAndHeader)
+{
+    const std::string longName(60, 'w');
+    test_server::Admin("CREATE TABLE `" + s_database + "`.`" + longName + "` (a int)");
+    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    Command(ID_ELEMENT_REFRESH);
+    CObjectListView& list = *tables.ObjectList();
+    const QFontMetrics metrics(list.font());
+    EXPECT_GE(list.columnWidth(0),
+              metrics.horizontalAdvance(QString::fromStdString(longName)) + list.iconSize().width());
+
+    ASSERT_TRUE(Select(tables, "items"));
+    CReportListView& details = *tables.DetailList();
+    // "varchar(40)" is wider than its header "Type"; "Default" wider than its cells.
+    EXPECT_GE(details.columnWidth(1), metrics.horizontalAdvance("varchar(40)"));
+    EXPECT_GE(details.columnWidth(4), QFontMetrics(details.horizontalHeader()->font())
+                                          .horizontalAdvance("Default"));
+    test_server::Admin("DROP TABLE `" + s_database + "`.`" + longName + "`");
 }
