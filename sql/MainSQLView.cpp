@@ -31,6 +31,14 @@ CGreenPane* NewPane(QWidget* parent, QWidget* client)
     return pane;
 }
 
+// Text that is not UTF-8 would not be saved back as it was read.
+bool IsUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
 void ShowError(QWidget* owner, const QString& text)
 {
     Prompter().Message(owner, text, QString(), EButtons::Ok);
@@ -47,18 +55,16 @@ CMainSQLView::~CMainSQLView() { delete m_splitter.data(); }
 
 void CMainSQLView::CreateView()
 {
-    IFrame* frame = GetFrame();
-    QWidget* host = frame ? frame->GetTabHostWindow() : nullptr;
+    IFrame& frame = *GetFrame();
+    QWidget* host = frame.GetTabHostWindow();
     m_splitter = new QSplitter(Qt::Vertical, host);
     m_splitter->setChildrenCollapsible(false);
 
     m_editor = new CSQLQueryView;
     m_message = new CSQLResultView;
     m_grid = new CSQLResultListView;
-    if (frame) {
-        m_editor->setFont(frame->GetEditorFont());
-        m_message->setFont(frame->GetEditorFont());
-    }
+    m_editor->setFont(frame.GetEditorFont());
+    m_message->setFont(frame.GetEditorFont());
 
     m_editorPane = NewPane(m_splitter, m_editor);
     m_lowerPane = new QStackedWidget(m_splitter);
@@ -74,7 +80,7 @@ void CMainSQLView::CreateView()
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
 
-    const QSize size = host ? host->contentsRect().size() : QSize(640, 480);
+    const QSize size = host->contentsRect().size();
     m_splitter->setGeometry(0, 0, size.width(), size.height());
     const int top = size.height() / 2;
     m_splitter->setSizes({top, std::max(size.height() - top - m_splitter->handleWidth(), 1)});
@@ -135,13 +141,10 @@ void CMainSQLView::OnExecuteSelection() { Run(m_editor->GetSelectedText(), false
 
 void CMainSQLView::Run(const std::string& text, bool wholeText)
 {
-    CDBSession* session = App().session;
-    if (!session)
-        return;
     std::string status;
     std::vector<std::string> columns;
     std::vector<std::string> rows;
-    const bool succeeded = session->ExecuteScript(text, status, columns, rows);
+    const bool succeeded = App().session->ExecuteScript(text, status, columns, rows);
     if (succeeded && wholeText)
         m_bModified = 0;
 
@@ -176,13 +179,11 @@ void CMainSQLView::OnLoad()
         ShowError(m_splitter, QStringLiteral("Could not read \"%1\": %2").arg(path, file.errorString()));
         return;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(bytes);
-    if (decoder.hasError()) {
+    if (!IsUtf8(bytes)) {
         ShowError(m_splitter, QStringLiteral("Could not read \"%1\": the file is not UTF-8 text").arg(path));
         return;
     }
-    m_editor->SetText(decoded.toStdString());
+    m_editor->SetText(bytes.toStdString());
     m_strFile = path;
     m_bModified = 0;
 }

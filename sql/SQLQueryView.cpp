@@ -10,6 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStringDecoder>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -62,7 +63,9 @@ void CSQLQueryView::SetText(const std::string& text)
         else
             m_lineEnd = QStringLiteral("\r");
     }
-    setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // A leading byte-order mark stays in the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    setPlainText(decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
 bool CSQLQueryView::BlockCommentOpenAt(int blockNumber)

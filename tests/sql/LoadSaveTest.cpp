@@ -9,12 +9,13 @@ namespace {
 
 const std::string kCyrillicCrLf = "SELECT 'Привет, мир' AS greeting;\r\n-- üñí\r\n\r\nSELECT 2;";
 const std::string kLinuxLines = "SELECT 1;\nSELECT 'ä';\n";
+const std::string kWithByteOrderMark = "\xEF\xBB\xBFSELECT 1;\r\n";
 
 } // namespace
 
 TEST_F(QueryTabTest, LoadAndSaveKeepTheBytes)
 {
-    for (const std::string& bytes : {kCyrillicCrLf, kLinuxLines}) {
+    for (const std::string& bytes : {kCyrillicCrLf, kLinuxLines, kWithByteOrderMark}) {
         const QString path = TempPath(QStringLiteral("loaded.sql"));
         WriteBytes(path, bytes);
         CMainSQLView* view = Open();
