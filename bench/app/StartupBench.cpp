@@ -1,0 +1,127 @@
+// Start-up to the first idle moment of the shown main window, on the offscreen
+// platform: Tabulant's start-up against bare QMainWindow programs. All run as
+// child processes of this same executable, in turn, so they load the same
+// libraries. ratio: Tabulant over an empty QMainWindow; ratio_text: over a
+// QMainWindow that shows one status text, so it starts the font system too,
+// as every window that draws text does.
+
+#include "app/IFrame.h"
+#include "app/MainFrame.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const char kBareMode[] = "--child=bare";
+const char kTextMode[] = "--child=text";
+const char kFrameMode[] = "--child=tabulant";
+
+// Ends the child at the first idle moment once its main window is shown.
+void ExitAtFirstIdle(const QWidget* (*mainWindow)())
+{
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [mainWindow] {
+                         const QWidget* window = mainWindow();
+                         if (window && window->isVisible())
+                             std::_Exit(0);
+                     });
+}
+
+const QMainWindow* g_bare = nullptr;
+
+int RunChild(int argc, char** argv, const char* mode)
+{
+    QApplication application(argc, argv);
+    if (std::strcmp(mode, kFrameMode) != 0) {
+        ExitAtFirstIdle([]() -> const QWidget* { return g_bare; });
+        QMainWindow window;
+        if (std::strcmp(mode, kTextMode) == 0)
+            window.statusBar()->showMessage(QStringLiteral("Ready"));
+        g_bare = &window;
+        window.show();
+        return application.exec();
+    }
+    ExitAtFirstIdle([]() -> const QWidget* {
+        IFrame* frame = GetFrame();
+        return frame ? frame->GetFrameWindow() : nullptr;
+    });
+    return RunTabulant();
+}
+
+std::string g_self;
+
+// Runs one child to its end; its wall time in seconds.
+double TimeChild(const char* mode)
+{
+    char* args[] = {g_self.data(), const_cast<char*>(mode), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &quiet, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        std::abort();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+    return elapsed.count();
+}
+
+void BM_StartupToFirstIdle(benchmark::State& state)
+{
+    double bare = 0;
+    double text = 0;
+    double tabulant = 0;
+    for (auto _ : state) {
+        bare += TimeChild(kBareMode);
+        text += TimeChild(kTextMode);
+        tabulant += TimeChild(kFrameMode);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = 1000 * bare / n;
+    state.counters["text_ms"] = 1000 * text / n;
+    state.counters["tabulant_ms"] = 1000 * tabulant / n;
+    state.counters["ratio"] = tabulant / bare;
+    state.counters["ratio_text"] = tabulant / text;
+}
+BENCHMARK(BM_StartupToFirstIdle)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], kBareMode) == 0 || std::strcmp(argv[1], kTextMode) == 0 ||
+                      std::strcmp(argv[1], kFrameMode) == 0))
+        return RunChild(argc, argv, argv[1]);
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+    g_self.assign(self, static_cast<size_t>(length));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
