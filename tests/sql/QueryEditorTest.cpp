@@ -79,8 +79,9 @@ TEST_F(QueryTabTest, EditorColoursKeywordsAndCommentsAsTyped)
 
 TEST_F(QueryTabTest, LongDocumentIsColouredWhereItIsInView)
 {
+    // Over 1 MB.
     std::string lines;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 62000; ++i)
         lines += "select x from t\r\n";
     lines += "where last";
     const struct
@@ -103,7 +104,7 @@ TEST_F(QueryTabTest, LongDocumentIsColouredWhereItIsInView)
 
         // Only the blocks in view were looked at.
         const int first = view->m_editor->cursorForPosition(QPoint(0, 0)).block().position();
-        EXPECT_GT(first, 600000);
+        EXPECT_GT(first, 900000);
         for (const QTextEdit::ExtraSelection& selection : view->m_editor->extraSelections())
             EXPECT_GE(selection.cursor.selectionStart(), first);
     }
