@@ -1,0 +1,233 @@
+// The tables browser on a database of 10,000 tables: Refresh (catalogue query
+// plus filling the list) against the bare catalogue query through the C API,
+// and selecting a table against a bare SHOW COLUMNS.
+
+#include "app/App.h"
+#include "app/MainFrame.h"
+#include "app/MainTablesView.h"
+#include "app/ObjectListView.h"
+#include "app/TabManager.h"
+#include "db/DBSession.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <mysql.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kTables = 10000;
+constexpr int kCreators = 8;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        throw std::runtime_error(std::string(name) + " is not set (run through scripts/bench)");
+    return value;
+}
+
+uint16_t Port() { return static_cast<uint16_t>(std::atoi(Env("TABULANT_TEST_PORT").c_str())); }
+
+MYSQL* ConnectAdmin(const char* database)
+{
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql_real_connect(mysql, "127.0.0.1", Env("TABULANT_TEST_ADMIN_USER").c_str(),
+                            Env("TABULANT_TEST_ADMIN_PASSWORD").c_str(), database, Port(), nullptr,
+                            CLIENT_MULTI_STATEMENTS))
+        throw std::runtime_error(std::string("connect: ") + mysql_error(mysql));
+    return mysql;
+}
+
+void Run(MYSQL* mysql, const std::string& sql)
+{
+    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
+        throw std::runtime_error(std::string("query: ") + mysql_error(mysql));
+    do {
+        if (MYSQL_RES* result = mysql_store_result(mysql))
+            mysql_free_result(result);
+    } while (mysql_next_result(mysql) == 0);
+    if (mysql_errno(mysql))
+        throw std::runtime_error(std::string("query: ") + mysql_error(mysql));
+}
+
+void CreateDatabase(const std::string& database)
+{
+    MYSQL* admin = ConnectAdmin(nullptr);
+    Run(admin, "DROP DATABASE IF EXISTS `" + database + "`; CREATE DATABASE `" + database + "`");
+    mysql_close(admin);
+
+    std::vector<std::thread> creators;
+    for (int creator = 0; creator < kCreators; ++creator) {
+        creators.emplace_back([&database, creator] {
+            MYSQL* mysql = ConnectAdmin(database.c_str());
+            std::string batch;
+            for (int i = creator; i < kTables; i += kCreators) {
+                char name[16];
+                std::snprintf(name, sizeof name, "t%05d", i);
+                batch += std::string("CREATE TABLE ") + name +
+                         " (id int NOT NULL PRIMARY KEY, label varchar(40) NULL, qty int NOT NULL"
+                         " DEFAULT 0);";
+                if (batch.size() > 8000) {
+                    Run(mysql, batch);
+                    batch.clear();
+                }
+            }
+            if (!batch.empty())
+                Run(mysql, batch);
+            mysql_close(mysql);
+        });
+    }
+    for (std::thread& creator : creators)
+        creator.join();
+}
+
+// Runs one statement and reads every row's first cell, as the session does.
+void QueryNames(MYSQL* mysql, const std::string& sql, std::vector<std::string>& names)
+{
+    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
+        throw std::runtime_error(std::string("query: ") + mysql_error(mysql));
+    MYSQL_RES* result = mysql_store_result(mysql);
+    if (!result)
+        throw std::runtime_error(std::string("store: ") + mysql_error(mysql));
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        names.emplace_back(row[0], lengths[0]);
+    }
+    mysql_free_result(result);
+}
+
+// Keeps the median real time of every benchmark for the ratios.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        auto found = m_times.find(name);
+        return found == m_times.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // The server's time varies with the machine's load: repeat every benchmark
+    // in random order and compare medians.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=8";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+
+    const std::string database = "bench_browsers_" + std::to_string(::getpid());
+    CreateDatabase(database);
+
+    CDBSession session;
+    App().session = &session;
+    if (!session.Connect(Env("TABULANT_TEST_ADMIN_USER"), Env("TABULANT_TEST_ADMIN_PASSWORD"),
+                         database, "127.0.0.1", Port()))
+        throw std::runtime_error("session connect: " + session.GetErrorText());
+    session.SetDatabase(database);
+    CTabManager tabs;
+    App().tabs = &tabs;
+    CMainFrame frame;
+    frame.resize(1024, 768);
+    // The event loop never runs here, so the Connect the frame posts stays queued.
+    frame.show();
+    tabs.OpenTables();
+    auto* browser = dynamic_cast<CMainTablesView*>(tabs.Views().front().get());
+    CObjectListView* list = browser->ObjectList();
+    if (list->Model().RowCount() != kTables)
+        throw std::runtime_error("the tables browser does not list every table");
+
+    MYSQL* bare = ConnectAdmin(database.c_str());
+    const std::string listTables = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
+                                   "TABLE_SCHEMA='" + database + "' AND TABLE_TYPE='BASE TABLE';";
+
+    benchmark::RegisterBenchmark("CatalogueQuery/CApi", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> names;
+            QueryNames(bare, listTables, names);
+            benchmark::DoNotOptimize(names.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TablesBrowser/Refresh", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            browser->Refresh();
+            list->viewport()->repaint();
+        }
+    })->Unit(benchmark::kMillisecond);
+    std::vector<std::string> names;
+    QueryNames(bare, listTables, names);
+    benchmark::RegisterBenchmark("TablesBrowser/FillListOnly", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            list->Fill(database, names);
+            list->viewport()->repaint();
+        }
+    })->Unit(benchmark::kMillisecond);
+
+    const std::string showColumns = "SHOW COLUMNS FROM `t05000`;";
+    benchmark::RegisterBenchmark("ShowColumns/CApi", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> rows;
+            QueryNames(bare, showColumns, rows);
+            benchmark::DoNotOptimize(rows.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TablesBrowser/SelectTable", [&](benchmark::State& state) {
+        int row = 0;
+        for (auto _ : state) {
+            // Alternate between two rows far down the list so every pass is a change.
+            list->selectRow(row == 5000 ? 5001 : 5000);
+            row = row == 5000 ? 5001 : 5000;
+            browser->DetailList()->viewport()->repaint();
+        }
+    })->Unit(benchmark::kMillisecond);
+
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double query = reporter.Time("CatalogueQuery/CApi");
+    const double refresh = reporter.Time("TablesBrowser/Refresh");
+    const double fill = reporter.Time("TablesBrowser/FillListOnly");
+    const double columns = reporter.Time("ShowColumns/CApi");
+    const double select = reporter.Time("TablesBrowser/SelectTable");
+    if (query > 0 && refresh > 0)
+        std::printf("Refresh / bare catalogue query: %.2f (list filling adds %.0f%%; limit 50%%)\n",
+                    refresh / query, (refresh / query - 1) * 100);
+    if (query > 0 && fill > 0)
+        std::printf("Filling the list alone / bare catalogue query: %.2f\n", fill / query);
+    if (columns > 0 && select > 0)
+        std::printf("Selecting a table / bare SHOW COLUMNS: %.2f\n", select / columns);
+
+    tabs.CloseAllTabs();
+    mysql_close(bare);
+    MYSQL* admin = ConnectAdmin(nullptr);
+    Run(admin, "DROP DATABASE `" + database + "`");
+    mysql_close(admin);
+    return 0;
+}
