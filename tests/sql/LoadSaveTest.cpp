@@ -76,8 +76,9 @@ TEST_F(QueryTabTest, LoadAsksFirstWhenModified)
         ASSERT_EQ(prompter.Texts(), std::vector<QString>{"Do you want to save changes?"});
         EXPECT_EQ(view->m_editor->GetText(), c.loads ? kLinuxLines : "SELECT 'mine';") << c.answer;
         EXPECT_EQ(prompter.PendingDialogs(), c.loads ? 0u : 1u) << c.answer;
-        if (c.answer == IDYES)
+        if (c.answer == IDYES) {
             EXPECT_EQ(ReadBytes(saved), "SELECT 'mine';");
+        }
         view->m_bModified = 0;
         tabs->CloseActiveTab();
     }
@@ -132,8 +133,9 @@ TEST_F(QueryTabTest, CloseQuestionYesSavesNoClosesCancelKeeps)
         tabs->CloseActiveTab();
         EXPECT_EQ(prompter.Texts(), std::vector<QString>{"Do you want to save changes?"});
         EXPECT_EQ(tabs->Views().empty(), c.closes) << c.answer << " " << c.pickFile;
-        if (c.pickFile)
+        if (c.pickFile) {
             EXPECT_EQ(ReadBytes(path), "SELECT 'close me';");
+        }
         if (!tabs->Views().empty()) {
             tabs->ActiveView()->m_bModified = 0;
             tabs->CloseActiveTab();
