@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -36,6 +37,19 @@ TEST_F(TabManagerTest, OpeningAddsTheTabThenRefreshesThenLists)
     ASSERT_EQ(tabs->Views().size(), 2u);
     EXPECT_EQ(tabs->Views()[0].get(), view);
     EXPECT_EQ(tabs->Views()[1].get(), second);
+}
+
+TEST_F(TabManagerTest, TheTabThatBecomesCurrentGetsTheFocus)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    CTestView* a = Open("A");
+    EXPECT_TRUE(a->GetViewWindow()->hasFocus());
+    CTestView* b = Open("B");
+    EXPECT_TRUE(b->GetViewWindow()->hasFocus());
+    Host(*frame)->setCurrentIndex(0);
+    EXPECT_TRUE(a->GetViewWindow()->hasFocus());
+    EXPECT_FALSE(b->GetViewWindow()->isVisible());
 }
 
 TEST_F(TabManagerTest, FindAndRemoveIgnoreUnknownWindows)
