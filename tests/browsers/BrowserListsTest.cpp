@@ -12,10 +12,13 @@
 #include "app/ReportListView.h"
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
+#include "ui/Icons.h"
 
 #include <QAction>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -51,9 +54,16 @@ TEST_F(BrowserTest, ConnectOpensEachBrowserOnceWithItsObjects)
     EXPECT_THAT(Names(*views), UnorderedElementsAre("item_labels", "it's", "semi;colon"));
     EXPECT_THAT(Names(*routines), UnorderedElementsAre("twin", "twin", "restock", "double_it"));
 
-    for (CMainBrowserView* browser : {static_cast<CMainBrowserView*>(tables),
-                                      static_cast<CMainBrowserView*>(views),
-                                      static_cast<CMainBrowserView*>(routines)}) {
+    const std::pair<CMainBrowserView*, uint16_t> browsers[] = {
+        {tables, IDI_ROW_TABLE}, {views, IDI_ROW_VIEW}, {routines, IDI_ROW_ROUTINE}};
+    for (const auto& [browser, icon] : browsers) {
+        const QImage expected = LoadIcon(icon).pixmap(16, 16).toImage();
+        ASSERT_FALSE(expected.isNull());
+        const CListModel& model = browser->ObjectList()->Model();
+        for (int row = 0; row < model.RowCount(); ++row)
+            EXPECT_EQ(model.data(model.index(row, 0), Qt::DecorationRole).value<QIcon>()
+                          .pixmap(16, 16).toImage(),
+                      expected);
         std::string name = "untouched";
         EXPECT_FALSE(browser->GetSelectedName(name));
         EXPECT_EQ(name, "untouched");
