@@ -133,6 +133,11 @@ void CMainFrame::CreateMenus()
     for (const CMenuDef& def : kMenus) {
         QMenu* menu = BuildCommandMenu(def, this, this);
         menuBar()->addMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this] { m_statusLabel->hide(); });
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            statusBar()->clearMessage();
+            m_statusLabel->show();
+        });
         for (QAction* action : menu->actions()) {
             const uint16_t id = action->data().value<uint16_t>();
             if (id == 0)

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: menu bar, tool bar, status bar and the tab host in its
-// pane. Every command reaches it as a CCommandEvent and runs in OnCommand;
+// pane. While a menu is open the status bar shows only the highlighted
+// item's prompt. Every command reaches it as a CCommandEvent and runs in OnCommand;
 // whenever the event loop runs out of events it enables the view commands
 // the active view allows.
 

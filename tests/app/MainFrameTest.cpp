@@ -345,10 +345,19 @@ TEST_F(MainFrameTest, MenuPromptShowsWhileHighlightedAndReadyReturns)
     for (const std::string& item : kViewItems)
         EXPECT_TRUE(MenuAction(*frame, item)->statusTip().isEmpty()) << item;
 
+    QAction* databaseTitle = frame->menuBar()->actions().first();
+    QMenu* database = databaseTitle->menu();
+    frame->menuBar()->setActiveAction(databaseTitle);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(database));
+    database->setActiveAction(MenuAction(*frame, "Database/Connect"));
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    EXPECT_FALSE(frame->StatusLabel()->isVisible());
+
     QAction* helpTitle = frame->menuBar()->actions().last();
     QMenu* help = helpTitle->menu();
     frame->menuBar()->setActiveAction(helpTitle);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_FALSE(database->isVisible());
     help->setActiveAction(about);
     EXPECT_EQ(frame->statusBar()->currentMessage(), about->statusTip());
     EXPECT_FALSE(frame->StatusLabel()->isVisible());
