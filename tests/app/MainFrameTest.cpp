@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -415,6 +419,8 @@ struct CloseWindowCase
 {
     const char* name;
     int answer;
+    // Yes saves: the save dialog is given this file name, or cancelled when empty.
+    const char* saveAs;
     bool closes;
 };
 
@@ -422,35 +428,57 @@ class CloseMainWindow : public FrameTest, public ::testing::WithParamInterface<C
 {
 };
 
-TEST_P(CloseMainWindow, ClosesEveryTabOrKeepsRunning)
+TEST_P(CloseMainWindow, WithAModifiedQueryTabClosesEveryTabOrKeepsRunning)
 {
     const CloseWindowCase& c = GetParam();
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString path = directory.filePath(QString::fromUtf8(c.saveAs));
+
     Open("browser");
-    Open("query", {}, true);
+    tabs->OpenQuery("SELECT 1;");
     Open("other");
     qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentIndex(0);
     bool closed = false;
     QObject::connect(frame.get(), &CMainFrame::Closed, [&] { closed = true; });
 
     prompter.Answer(c.answer);
+    if (c.answer == IDYES && *c.saveAs)
+        prompter.OnDialog([&](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            files.selectFile(path);
+            dialog.accept();
+        });
     frame->close();
 
     EXPECT_EQ(prompter.Texts(), (std::vector<QString>{"Do you want to save changes?"}));
+    EXPECT_EQ(prompter.PendingDialogs(), 0u);
     EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(frame->isVisible(), !c.closes);
     if (c.closes) {
         EXPECT_TRUE(tabs->Views().empty());
     } else {
-        EXPECT_EQ(Captions(), (std::vector<std::string>{"query", "other"}));
-        EXPECT_EQ(CurrentCaption(), "query");
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"SQL", "other"}));
+        EXPECT_EQ(CurrentCaption(), "SQL");
+    }
+    const QStringList files = QDir(directory.path()).entryList(QDir::Files);
+    if (*c.saveAs) {
+        ASSERT_EQ(files, QStringList{QString::fromUtf8(c.saveAs)});
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), "SELECT 1;");
+    } else {
+        EXPECT_TRUE(files.isEmpty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CloseMainWindow,
-                         ::testing::Values(CloseWindowCase{"Yes", IDYES, false},
-                                           CloseWindowCase{"Cancel", IDCANCEL, false},
-                                           CloseWindowCase{"No", IDNO, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseMainWindow,
+    ::testing::Values(CloseWindowCase{"YesAndSaved", IDYES, "query.sql", true},
+                      CloseWindowCase{"YesButSaveCancelled", IDYES, "", false},
+                      CloseWindowCase{"Cancel", IDCANCEL, "", false},
+                      CloseWindowCase{"No", IDNO, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
 {
@@ -506,7 +534,7 @@ TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
     std::vector<std::string> steps;
 
     QTimer::singleShot(50, [&] {
-        Tabs().OpenTab(new CTestView({}, true), "query", IDI_TAB_QUERY);
+        Tabs().OpenQuery("SELECT 1;");
         prompter.Answer(IDCANCEL);
         GetFrame()->GetFrameWindow()->close();
         steps.push_back(GetFrame()->GetFrameWindow()->isVisible() ? "still running" : "closed");
