@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <algorithm>
 #include <memory>
 
 CObjectListView::CObjectListView(uint16_t iconId, const char* headerSuffix, QWidget* parent)

@@ -81,10 +81,11 @@ TEST_F(BrowserTest, DropOpensTheQuotedStatementAndChangesNothing)
     EXPECT_TRUE(RoutineExists(s_other, "restock", "PROCEDURE"));
 }
 
-TEST_F(BrowserTest, DropOfAProcedureAndFunctionOfOneNameOpensNothing)
+TEST_F(BrowserTest, EditAndDropOfAProcedureAndFunctionOfOneNameOpenNothing)
 {
     auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
     ASSERT_TRUE(Select(routines, "twin"));
+    Command(ID_ELEMENT_EDIT);
     Command(ID_ELEMENT_DROP);
     EXPECT_EQ(tabs->Views().size(), 3u);
     EXPECT_TRUE(prompter.Messages().empty());
