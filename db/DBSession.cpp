@@ -8,24 +8,31 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
 constexpr uint32_t kMaxRows = 200;
 
-std::string Format(const char* format, double value)
+// "Successfull on %.2f sec." for a span in milliseconds.
+void AppendTiming(std::string& status, long long milliseconds)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    char figure[32];
+    const auto end = std::to_chars(figure, figure + sizeof figure, static_cast<double>(milliseconds) / 1000,
+                                   std::chars_format::fixed, 2);
+    status += "Successfull on ";
+    status.append(figure, end.ptr);
+    status += " sec.";
 }
 
-std::string Format(const char* format, int32_t value)
+// label followed by "%d." of the count.
+void AppendCount(std::string& status, const char* label, int32_t count)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<int>(value));
-    return text;
+    char figure[16];
+    const auto end = std::to_chars(figure, figure + sizeof figure, count);
+    status += label;
+    status.append(figure, end.ptr);
+    status += '.';
 }
 
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
@@ -218,13 +225,14 @@ bool CDBSession::ExecuteStatement(const std::string& text, std::string& status,
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    status = Format("Successfull on %.2f sec.", static_cast<double>(elapsed.count()) / 1000);
+    status.clear();
+    AppendTiming(status, elapsed.count());
     if (!StoreResult()) {
         ReportStatus(m_lastError);
         return false;
     }
     if (const int32_t affected = GetAffectedRows()) {
-        status += Format("Affected rows: %d.", affected);
+        AppendCount(status, "Affected rows: ", affected);
         return true;
     }
     FetchColumnNames(columns);
@@ -233,7 +241,7 @@ bool CDBSession::ExecuteStatement(const std::string& text, std::string& status,
         rows.push_back(CurrentRowText());
         NextRow();
     }
-    status += Format("Selected rows: %d.", static_cast<int32_t>(rowCount));
+    AppendCount(status, "Selected rows: ", static_cast<int32_t>(rowCount));
     return true;
 }
 

@@ -7,12 +7,16 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsWordByte(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
-           u == '$' || u == '@' || u >= 0x80;
-}
+// Bytes of names, keywords, numbers and @variables.
+constexpr std::array<bool, 256> kWordByte = [] {
+    std::array<bool, 256> word{};
+    for (int c = 0; c < 256; ++c)
+        word[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '$' || c == '@' || c >= 0x80;
+    return word;
+}();
+
+bool IsWordByte(char c) { return kWordByte[static_cast<unsigned char>(c)]; }
 
 // Bytes that may start a quote or a comment.
 constexpr std::array<bool, 256> kSpecial = [] {
@@ -48,10 +52,51 @@ bool IsAny(std::string_view word, std::initializer_list<std::string_view> keywor
 // Words after which a block word is a name or a value, not a block.
 bool IsExpressionWord(std::string_view word)
 {
-    return IsAny(word, {"SELECT", "WHERE", "AND", "OR", "XOR", "NOT", "BY", "ON", "HAVING", "SET",
-                        "AS", "DISTINCT", "FROM", "INTO", "UPDATE", "TABLE", "JOIN", "LIKE", "IS",
-                        "IN", "BETWEEN", "WHEN", "ELSEIF", "UNTIL", "RETURN", "VALUES", "DECLARE",
-                        "LEAVE", "ITERATE", "CALL"});
+    if (word.size() < 2 || word.size() > 8)
+        return false;
+    switch (word[0] | 0x20) {
+    case 'a': return Is(word, "AND") || Is(word, "AS");
+    case 'b': return Is(word, "BY") || Is(word, "BETWEEN");
+    case 'c': return Is(word, "CALL");
+    case 'd': return Is(word, "DISTINCT") || Is(word, "DECLARE");
+    case 'e': return Is(word, "ELSEIF");
+    case 'f': return Is(word, "FROM");
+    case 'h': return Is(word, "HAVING");
+    case 'i': return Is(word, "IN") || Is(word, "INTO") || Is(word, "IS") || Is(word, "ITERATE");
+    case 'j': return Is(word, "JOIN");
+    case 'l': return Is(word, "LIKE") || Is(word, "LEAVE");
+    case 'n': return Is(word, "NOT");
+    case 'o': return Is(word, "ON") || Is(word, "OR");
+    case 'r': return Is(word, "RETURN");
+    case 's': return Is(word, "SELECT") || Is(word, "SET");
+    case 't': return Is(word, "TABLE");
+    case 'u': return Is(word, "UPDATE") || Is(word, "UNTIL");
+    case 'v': return Is(word, "VALUES");
+    case 'w': return Is(word, "WHERE") || Is(word, "WHEN");
+    case 'x': return Is(word, "XOR");
+    default: return false;
+    }
+}
+
+enum class EBlockWord { None, Begin, Case, End, For, If, Loop, Repeat, Then, While };
+
+// The words that open or close blocks.
+EBlockWord BlockWordOf(std::string_view word)
+{
+    if (word.size() < 2 || word.size() > 6)
+        return EBlockWord::None;
+    switch (word[0] | 0x20) {
+    case 'b': return Is(word, "BEGIN") ? EBlockWord::Begin : EBlockWord::None;
+    case 'c': return Is(word, "CASE") ? EBlockWord::Case : EBlockWord::None;
+    case 'e': return Is(word, "END") ? EBlockWord::End : EBlockWord::None;
+    case 'f': return Is(word, "FOR") ? EBlockWord::For : EBlockWord::None;
+    case 'i': return Is(word, "IF") ? EBlockWord::If : EBlockWord::None;
+    case 'l': return Is(word, "LOOP") ? EBlockWord::Loop : EBlockWord::None;
+    case 'r': return Is(word, "REPEAT") ? EBlockWord::Repeat : EBlockWord::None;
+    case 't': return Is(word, "THEN") ? EBlockWord::Then : EBlockWord::None;
+    case 'w': return Is(word, "WHILE") ? EBlockWord::While : EBlockWord::None;
+    default: return EBlockWord::None;
+    }
 }
 
 class CScanner
@@ -318,39 +363,50 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
         if (IsWordByte(c)) {
             const std::string_view word = WordAt(pos);
             const size_t end = pos + word.size();
-            const bool qualified = (pos > 0 && m_text[pos - 1] == '.') || At(end) == '.';
-            const bool expression =
-                prev == EPrev::Operator || (prev == EPrev::Word && IsExpressionWord(prevWord));
-            const bool statementLevel = !qualified && !expression && parens == 0;
-            const bool endWord = afterEnd && IsAny(word, {"IF", "CASE", "LOOP", "WHILE", "REPEAT", "FOR"});
+            const EBlockWord kind = BlockWordOf(word);
+            const bool endWord = afterEnd && kind != EBlockWord::None && kind != EBlockWord::Begin &&
+                                 kind != EBlockWord::End && kind != EBlockWord::Then;
             afterEnd = false;
-            if (endWord || qualified) {
-                // END IF, END LOOP, ... and qualified names open nothing.
-            } else if (Is(word, "CASE")) {
-                blocks += 'C';
-            } else if (Is(word, "END")) {
-                if (!blocks.empty() && !expression && (blocks.back() == 'C' || parens == 0)) {
-                    blocks.pop_back();
-                    afterEnd = true;
-                }
-            } else if (Is(word, "THEN")) {
-                if (pendingIf && parens == 0 && blocks.size() == pendingIfDepth) {
-                    blocks += 'B';
-                    pendingIf = false;
-                }
-            } else if (statementLevel) {
+            // END IF, END LOOP, ... and qualified names open nothing.
+            if (kind != EBlockWord::None && !endWord &&
+                !((pos > 0 && m_text[pos - 1] == '.') || At(end) == '.')) {
+                const bool expression =
+                    prev == EPrev::Operator || (prev == EPrev::Word && IsExpressionWord(prevWord));
                 bool opens = false;
-                if (Is(word, "IF")) {
-                    pendingIf = true;
-                    pendingIfDepth = blocks.size();
-                } else if (Is(word, "BEGIN")) {
-                    opens = StartsBlockAfterBegin(end);
-                } else if (Is(word, "LOOP") || Is(word, "WHILE")) {
-                    opens = true;
-                } else if (Is(word, "REPEAT")) {
-                    opens = At(end) != '(';
-                } else if (Is(word, "FOR")) {
-                    opens = StartsLoopAfterFor(end);
+                switch (kind) {
+                case EBlockWord::Case:
+                    blocks += 'C';
+                    break;
+                case EBlockWord::End:
+                    if (!blocks.empty() && !expression && (blocks.back() == 'C' || parens == 0)) {
+                        blocks.pop_back();
+                        afterEnd = true;
+                    }
+                    break;
+                case EBlockWord::Then:
+                    opens = pendingIf && parens == 0 && blocks.size() == pendingIfDepth;
+                    break;
+                case EBlockWord::If:
+                    if (!expression && parens == 0) {
+                        pendingIf = true;
+                        pendingIfDepth = blocks.size();
+                    }
+                    break;
+                case EBlockWord::Begin:
+                    opens = !expression && parens == 0 && StartsBlockAfterBegin(end);
+                    break;
+                case EBlockWord::Loop:
+                case EBlockWord::While:
+                    opens = !expression && parens == 0;
+                    break;
+                case EBlockWord::Repeat:
+                    opens = !expression && parens == 0 && At(end) != '(';
+                    break;
+                case EBlockWord::For:
+                    opens = !expression && parens == 0 && StartsLoopAfterFor(end);
+                    break;
+                case EBlockWord::None:
+                    break;
                 }
                 if (opens) {
                     blocks += 'B';
