@@ -23,9 +23,9 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeySequence>
-#include <QScreen>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
