@@ -18,6 +18,8 @@ CReportListView::CReportListView(QWidget* parent)
     setShowGrid(true);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    // Per item, a single column wider than the list could not be scrolled.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

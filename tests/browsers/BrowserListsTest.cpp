@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <gmock/gmock.h>
 #include <map>
@@ -255,6 +256,10 @@ TEST_F(BrowserTest, ListColumnsFitTheirLongestTextAndHeader)
     const QFontMetrics metrics(list.font());
     EXPECT_GE(list.columnWidth(0),
               metrics.horizontalAdvance(QString::fromStdString(longName)) + list.iconSize().width());
+    // The list is narrower than the name: it scrolls to show the rest.
+    RunEvents();
+    ASSERT_LT(list.viewport()->width(), list.columnWidth(0));
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), list.columnWidth(0) - list.viewport()->width());
 
     ASSERT_TRUE(Select(tables, "items"));
     CReportListView& details = *tables.DetailList();
