@@ -186,6 +186,13 @@ INSTANTIATE_TEST_SUITE_P(Compound, Split, ::testing::Values(
     SplitCase{"not_compound_statements",
               "CREATE TABLE t (begin INT, end INT); SELECT 1 FROM t FOR UPDATE; CREATE VIEW v AS SELECT 1;",
               {"CREATE TABLE t (begin INT, end INT);", "SELECT 1 FROM t FOR UPDATE;", "CREATE VIEW v AS SELECT 1;"}},
+    SplitCase{"comment_before_compound", "-- make p\r\nCREATE PROCEDURE p() BEGIN SELECT 1; END; SELECT 2;",
+              {"-- make p\r\nCREATE PROCEDURE p() BEGIN SELECT 1; END;", "SELECT 2;"}},
+    SplitCase{"skeleton_with_characteristics",
+              "CREATE PROCEDURE p( IN  a  int)\r\n  NOT DETERMINISTIC\r\n  BEGIN\r\n-- body; here\r\nEND;\r\n"
+              "CREATE FUNCTION f()\r\n  RETURNS int\r\n  DETERMINISTIC\r\n  RETURN\r\n-- body\r\n;",
+              {"CREATE PROCEDURE p( IN  a  int)\r\n  NOT DETERMINISTIC\r\n  BEGIN\r\n-- body; here\r\nEND;",
+               "CREATE FUNCTION f()\r\n  RETURNS int\r\n  DETERMINISTIC\r\n  RETURN\r\n-- body\r\n;"}},
     SplitCase{"open_block_at_end_split_plainly",
               "CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2;", {"CREATE PROCEDURE p() BEGIN SELECT 1;", "SELECT 2;"}}),
     [](const auto& info) { return std::string(info.param.name); });
