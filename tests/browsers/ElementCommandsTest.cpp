@@ -308,3 +308,15 @@ TEST_F(BrowserTest, RoutineDropWorksForAUserWhoCannotReadMysqlProc)
     test_server::Admin("DROP PROCEDURE `" + s_database + "`.lp");
     test_server::DropDatabase(limited);
 }
+
+TEST_F(BrowserTest, RoutineLookUpFailureGoesToTheStatusBarAndOpensNothing)
+{
+    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    session->Close();
+    ASSERT_TRUE(Select(routines, "restock"));
+    const size_t before = tabs->Views().size();
+    frame->SetStatusText("before");
+    Command(ID_ELEMENT_DROP);
+    EXPECT_EQ(tabs->Views().size(), before);
+    EXPECT_EQ(StatusText(), "MySql is not initialized");
+}
