@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -75,66 +76,108 @@ const std::string& InsertScript()
     return script;
 }
 
-// A fresh empty table before each measured run.
-void EmptyTable(MYSQL* mysql) { Run(mysql, "TRUNCATE TABLE t"); }
-
-void BM_ExecuteScript(benchmark::State& state)
+// "ratio" is ours over the other; the times are per run of the whole script.
+void SetRatioCounters(benchmark::State& state, double oursSeconds, double otherSeconds, int runsPerIteration)
 {
-    MYSQL* admin = Connect(kDatabase);
+    const double runs = static_cast<double>(state.iterations()) * runsPerIteration;
+    state.counters["ratio"] = oursSeconds / otherSeconds;
+    state.counters["ours_ms"] = oursSeconds * 1000 / runs;
+    state.counters["other_ms"] = otherSeconds * 1000 / runs;
+}
+
+// The load of a shared machine changes within seconds, so ours and the plain
+// loop alternate on slices of the script (A B, then B A), each slice 500
+// statements; the slices together are the whole script. The table is emptied
+// before each iteration only.
+void BM_AgainstPlainLoop(benchmark::State& state)
+{
+    constexpr int kSlices = 20;
     CDBSession session;
     const Login& login = TheLogin();
     if (!session.Connect(login.user, login.password, kDatabase, "127.0.0.1", login.port))
         throw std::runtime_error(session.GetErrorText());
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyTable(admin);
-        std::string status;
-        std::vector<std::string> columns, rows;
-        state.ResumeTiming();
-        if (!session.ExecuteScript(InsertScript(), status, columns, rows))
-            state.SkipWithError(status.c_str());
-    }
-    mysql_close(admin);
-}
-
-void BM_PlainLoop(benchmark::State& state)
-{
     MYSQL* admin = Connect(kDatabase);
     MYSQL* mysql = Connect(kDatabase);
-    const std::vector<std::string> statements = SplitStatements(InsertScript());
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyTable(admin);
-        state.ResumeTiming();
-        for (const std::string& statement : statements) {
-            if (mysql_real_query(mysql, statement.data(), statement.size()) != 0) {
-                state.SkipWithError(mysql_error(mysql));
-                break;
-            }
-            if (MYSQL_RES* result = mysql_store_result(mysql))
-                mysql_free_result(result);
-        }
+    std::vector<std::string> slices(kSlices);
+    std::vector<std::vector<std::string>> statements(kSlices);
+    const std::vector<std::string> all = SplitStatements(InsertScript());
+    for (size_t i = 0; i < all.size(); ++i) {
+        slices[i * kSlices / all.size()] += all[i] + "\r\n";
+        statements[i * kSlices / all.size()].push_back(all[i]);
     }
+    double oursSeconds = 0;
+    double otherSeconds = 0;
+    for (auto _ : state) {
+        Run(admin, "TRUNCATE TABLE t");
+        double iteration = 0;
+        for (int slice = 0; slice < kSlices; ++slice) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool isOurs = (turn == 0) == (slice % 2 == 0);
+                const auto start = std::chrono::steady_clock::now();
+                if (isOurs) {
+                    std::string status;
+                    std::vector<std::string> columns, rows;
+                    if (!session.ExecuteScript(slices[slice], status, columns, rows))
+                        throw std::runtime_error(status);
+                } else {
+                    for (const std::string& statement : statements[slice]) {
+                        if (mysql_real_query(mysql, statement.data(), statement.size()) != 0)
+                            throw std::runtime_error(mysql_error(mysql));
+                        if (MYSQL_RES* result = mysql_store_result(mysql))
+                            mysql_free_result(result);
+                    }
+                }
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                (isOurs ? oursSeconds : otherSeconds) += seconds;
+                iteration += seconds;
+            }
+        }
+        state.SetIterationTime(iteration);
+    }
+    SetRatioCounters(state, oursSeconds, otherSeconds, 1);
     mysql_close(mysql);
     mysql_close(admin);
 }
 
-void BM_CommandLineClient(benchmark::State& state)
+// The client starts a process per run, so it takes whole-script turns,
+// ordered ours, client, client, ours, on an emptied table each.
+void BM_AgainstCommandLineClient(benchmark::State& state)
 {
+    CDBSession session;
+    const Login& login = TheLogin();
+    if (!session.Connect(login.user, login.password, kDatabase, "127.0.0.1", login.port))
+        throw std::runtime_error(session.GetErrorText());
     MYSQL* admin = Connect(kDatabase);
     const std::string file = "/tmp/bench_db_" + std::to_string(getpid()) + ".sql";
     std::ofstream(file, std::ios::binary) << InsertScript();
-    const Login& login = TheLogin();
     const std::string command = "mariadb --no-defaults --batch --host=127.0.0.1 --port=" +
                                 std::to_string(login.port) + " --user=" + login.user +
                                 " --password=" + login.password + " " + kDatabase + " < " + file;
+    double oursSeconds = 0;
+    double otherSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        EmptyTable(admin);
-        state.ResumeTiming();
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("mariadb failed");
+        double iteration = 0;
+        for (int turn = 0; turn < 4; ++turn) {
+            Run(admin, "TRUNCATE TABLE t");
+            const bool isOurs = turn == 0 || turn == 3;
+            const auto start = std::chrono::steady_clock::now();
+            if (isOurs) {
+                std::string status;
+                std::vector<std::string> columns, rows;
+                if (!session.ExecuteScript(InsertScript(), status, columns, rows))
+                    throw std::runtime_error(status);
+            } else if (std::system(command.c_str()) != 0) {
+                throw std::runtime_error("mariadb failed");
+            }
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (isOurs ? oursSeconds : otherSeconds) += seconds;
+            iteration += seconds;
+        }
+        state.SetIterationTime(iteration);
     }
+    SetRatioCounters(state, oursSeconds, otherSeconds, 2);
     std::remove(file.c_str());
     mysql_close(admin);
 }
@@ -176,29 +219,23 @@ void BM_Split(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
 }
 
-// The three runs against the server take turns (random interleaving), so
-// that a slow moment of the server or the machine does not fall on one alone.
-BENCHMARK(BM_ExecuteScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
-BENCHMARK(BM_CommandLineClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_AgainstPlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_AgainstCommandLineClient)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the times of every repetition for the ratios printed at the end.
-class CTimesReporter : public benchmark::ConsoleReporter
+// Keeps the counters of every repetition for the summary printed at the end.
+class CCountersReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, std::vector<double>> times;       // seconds per iteration
-    std::map<std::string, std::vector<double>> throughputs; // bytes per second
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            const std::string name = run.run_name.function_name;
-            times[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-            if (const auto bytes = run.counters.find("bytes_per_second"); bytes != run.counters.end())
-                throughputs[name].push_back(bytes->second);
+            for (const auto& [name, counter] : run.counters)
+                counters[run.run_name.function_name][name].push_back(counter);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -212,41 +249,33 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double Min(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&argc, argv);
     MYSQL* admin = Connect(nullptr);
     Run(admin, std::string("DROP DATABASE IF EXISTS ") + kDatabase);
     Run(admin, std::string("CREATE DATABASE ") + kDatabase);
     Run(admin, std::string("CREATE TABLE ") + kDatabase +
                    ".t (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(40)) ENGINE=InnoDB");
 
-    CTimesReporter reporter;
+    CCountersReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto& times = reporter.times;
-    const double splitRate = Median(reporter.throughputs["BM_Split"]) / 1e6;
-    std::printf("\nExecuteScript of %d single-row INSERTs (%.1f MB), %zu turns each:\n", kInserts,
-                InsertScript().size() / 1e6, times["BM_ExecuteScript"].size());
-    for (const char* other : {"BM_PlainLoop", "BM_CommandLineClient"}) {
-        const double median = Median(times["BM_ExecuteScript"]) / Median(times[other]);
-        const double best = Min(times["BM_ExecuteScript"]) / Min(times[other]);
-        std::printf("  against %-22s ratio of medians %.3f, of best turns %.3f\n", other, median, best);
-    }
-    std::printf("  (limits: plain loop 1.05; mariadb --batch 1.00)\n");
+    auto median = [&](const char* benchmark, const char* counter) {
+        return Median(reporter.counters[benchmark][counter]);
+    };
+    std::printf("\nExecuteScript of %d single-row INSERTs (%.1f MB), medians of the repetitions:\n", kInserts,
+                InsertScript().size() / 1e6);
+    std::printf("  against a plain mysql_real_query loop: ratio %.3f (%.0f ms against %.0f ms; limit 1.05)\n",
+                median("BM_AgainstPlainLoop", "ratio"), median("BM_AgainstPlainLoop", "ours_ms"),
+                median("BM_AgainstPlainLoop", "other_ms"));
+    std::printf("  against mariadb --batch < file:        ratio %.3f (%.0f ms against %.0f ms; limit 1.00)\n",
+                median("BM_AgainstCommandLineClient", "ratio"), median("BM_AgainstCommandLineClient", "ours_ms"),
+                median("BM_AgainstCommandLineClient", "other_ms"));
     std::printf("Splitting a %.1f MB script: %.0f MB/s (median; at least 200)\n", LargeScript().size() / 1e6,
-                splitRate);
+                median("BM_Split", "bytes_per_second") / 1e6);
 
     Run(admin, std::string("DROP DATABASE ") + kDatabase);
     mysql_close(admin);
