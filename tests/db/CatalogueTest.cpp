@@ -77,7 +77,7 @@ TEST_F(Catalogue, AwkwardNames)
     const std::string name = test_server::UniqueName("db_cat it's; `x`");
     test_server::Admin("DROP DATABASE IF EXISTS " + QuoteIdentifier(name) + "; CREATE DATABASE " +
                        QuoteIdentifier(name) + "; USE " + QuoteIdentifier(name) +
-                       "; CREATE TABLE `it's; a \"t\"` (`c'; x` INT)");
+                       "; CREATE TABLE `it's; a \"t\"` (`c'; x` INT); CREATE VIEW `v'; \\` AS SELECT 1 AS a");
     session.SetDatabase(name);
     Lines tables, columns;
     session.ListTables(tables);
@@ -89,6 +89,16 @@ TEST_F(Catalogue, AwkwardNames)
     session.ListColumns("it's; a \"t\"", columns);
     EXPECT_EQ(columns, Lines{"c'; x\tint(11)\tYES\t\tnull\t\t"});
     EXPECT_TRUE(status.texts.empty());
+
+    // The information query of a view is one statement, whatever the names hold.
+    std::string text;
+    Lines names, rows;
+    ASSERT_TRUE(session.ExecuteScript("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
+                                          session.EscapeString(name) + " AND TABLE_NAME=" +
+                                          session.EscapeString("v'; \\") + ";",
+                                      text, names, rows))
+        << text;
+    EXPECT_EQ(rows, Lines{"v'; \\\t"});
     test_server::Admin("DROP DATABASE " + QuoteIdentifier(name));
 }
 
