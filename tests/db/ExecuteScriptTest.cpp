@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ExecuteCases, ::testing::Values(
     ScriptCase{"empty", "", true, "", {"left"}, {"over"}},
     ScriptCase{"blank", " \r\n\t\r\n", true, "", {"left"}, {"over"}},
     ScriptCase{"comment_only_not_sent", "-- nothing to run\r\n", true, "", {"left"}, {"over"}},
+    ScriptCase{"delimiter_line_only", "DELIMITER //\r\n", true, "", {"left"}, {"over"}},
     ScriptCase{"two_selects", "SELECT 1 AS a;\r\nSELECT v, w FROM t ORDER BY id", true,
                kSelected + "1.\r\n" + kSelected + "2.\r\n", {"v", "w"}, {"one\tnull\t", "two\tx\t"}},
     ScriptCase{"no_semicolon_sent_whole", "SELECT id\r\nFROM t WHERE id = 2", true, kSelected + "1.\r\n",
