@@ -11,6 +11,8 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxBoxCharacters = 255;
@@ -54,10 +56,17 @@ CConnectDlg::CConnectDlg(CXmlConfig& config, QWidget* owner)
 void CConnectDlg::CreateControls()
 {
     setWindowTitle("Connect");
-    // Places are given in dialog units of the dialog's font.
+    // Places are given in dialog units of the dialog's font: a quarter of the
+    // average letter width across, an eighth of the line height down. The
+    // unit grows where a font's captions would not fit their places.
     const QFontMetrics metrics(font());
-    const int unitX = metrics.averageCharWidth();
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int unitX = (metrics.horizontalAdvance(letters) + 26) / 52;
     const int unitY = metrics.height();
+    auto fit = [&](int textWidth, int slot) { unitX = std::max(unitX, (4 * textWidth + slot - 1) / slot); };
+    for (const char* caption : {"Database", "User", "Password", "Host", "Port"})
+        fit(metrics.horizontalAdvance(QString::fromUtf8(caption)) + 2, 35);
+    fit(QCheckBox(QStringLiteral("Save login information")).sizeHint().width(), 83);
     auto place = [&](QWidget* widget, int x, int y, int width, int height) {
         widget->setGeometry(x * unitX / 4, y * unitY / 8, width * unitX / 4, height * unitY / 8);
     };
