@@ -219,8 +219,8 @@ void BM_Split(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
 }
 
-BENCHMARK(BM_AgainstPlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(5);
-BENCHMARK(BM_AgainstCommandLineClient)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_AgainstPlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(9);
+BENCHMARK(BM_AgainstCommandLineClient)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(5);
 BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps the counters of every repetition for the summary printed at the end.
@@ -266,14 +266,22 @@ int main(int argc, char** argv)
     auto median = [&](const char* benchmark, const char* counter) {
         return Median(reporter.counters[benchmark][counter]);
     };
+    auto spread = [&](const char* benchmark) {
+        const std::vector<double>& ratios = reporter.counters[benchmark]["ratio"];
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        char text[64];
+        std::snprintf(text, sizeof text, "repetitions %.3f to %.3f", ratios.empty() ? 0 : *low,
+                      ratios.empty() ? 0 : *high);
+        return std::string(text);
+    };
     std::printf("\nExecuteScript of %d single-row INSERTs (%.1f MB), medians of the repetitions:\n", kInserts,
                 InsertScript().size() / 1e6);
-    std::printf("  against a plain mysql_real_query loop: ratio %.3f (%.0f ms against %.0f ms; limit 1.05)\n",
-                median("BM_AgainstPlainLoop", "ratio"), median("BM_AgainstPlainLoop", "ours_ms"),
-                median("BM_AgainstPlainLoop", "other_ms"));
-    std::printf("  against mariadb --batch < file:        ratio %.3f (%.0f ms against %.0f ms; limit 1.00)\n",
-                median("BM_AgainstCommandLineClient", "ratio"), median("BM_AgainstCommandLineClient", "ours_ms"),
-                median("BM_AgainstCommandLineClient", "other_ms"));
+    std::printf("  against a plain mysql_real_query loop: ratio %.3f (%s; median times %.0f ms, %.0f ms; limit 1.05)\n",
+                median("BM_AgainstPlainLoop", "ratio"), spread("BM_AgainstPlainLoop").c_str(),
+                median("BM_AgainstPlainLoop", "ours_ms"), median("BM_AgainstPlainLoop", "other_ms"));
+    std::printf("  against mariadb --batch < file:        ratio %.3f (%s; median times %.0f ms, %.0f ms; limit 1.00)\n",
+                median("BM_AgainstCommandLineClient", "ratio"), spread("BM_AgainstCommandLineClient").c_str(),
+                median("BM_AgainstCommandLineClient", "ours_ms"), median("BM_AgainstCommandLineClient", "other_ms"));
     std::printf("Splitting a %.1f MB script: %.0f MB/s (median; at least 200)\n", LargeScript().size() / 1e6,
                 median("BM_Split", "bytes_per_second") / 1e6);
 
