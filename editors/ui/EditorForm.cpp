@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableWidget>
 
 CEditorForm::CEditorForm(QWidget* parent)
@@ -41,6 +42,14 @@ bool CanCloseEditor(int32_t modified, QWidget* form)
     return Prompter().Message(form,
                               QStringLiteral("You have unsaved changes. Do you want continue edit?"),
                               QString(), EButtons::YesNo) != IDYES;
+}
+
+QLineEdit* CreateNameBox(QWidget* form)
+{
+    auto* box = new QLineEdit(form);
+    box->setObjectName(QStringLiteral("name"));
+    box->setMaxLength(255);
+    return box;
 }
 
 QTableWidget* CreateReportList(QWidget* parent, const QStringList& columns)

@@ -25,7 +25,11 @@ private:
 };
 
 class QComboBox;
+class QLineEdit;
 class QTableWidget;
+
+// The editor's name box: at most 255 characters.
+QLineEdit* CreateNameBox(QWidget* form);
 
 // The widget that owns the editor's modal dialogs: the active window, else the form.
 QWidget* DialogOwner(QWidget* form);

@@ -31,9 +31,7 @@ void CMainProcView::CreateView()
     m_pane = new CGreenPane(GetFrame()->GetTabHostWindow());
     m_form = new CEditorForm(m_pane);
 
-    m_nameBox = new QLineEdit(m_form);
-    m_nameBox->setObjectName(QStringLiteral("name"));
-    m_nameBox->setMaxLength(255);
+    m_nameBox = CreateNameBox(m_form);
     m_deterministic = new QCheckBox(QStringLiteral("Deterministic"), m_form);
     m_deterministic->setObjectName(QStringLiteral("deterministic"));
     m_returnType = new QComboBox(m_form);

@@ -41,9 +41,7 @@ void CMainTableView::CreateView()
     m_form = new CEditorForm(m_pane);
     m_form->SetCommandHandler([this](uint16_t id) { return OnCommand(id); });
 
-    m_nameBox = new QLineEdit(m_form);
-    m_nameBox->setObjectName(QStringLiteral("name"));
-    m_nameBox->setMaxLength(255);
+    m_nameBox = CreateNameBox(m_form);
     m_list = CreateReportList(m_form, {QStringLiteral("Name"), QStringLiteral("Type"),
                                        QStringLiteral("Null"), QStringLiteral("Default")});
     m_list->setObjectName(QStringLiteral("fields"));

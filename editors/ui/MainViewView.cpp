@@ -34,9 +34,7 @@ void CMainViewView::CreateView()
     m_pane = new CGreenPane(GetFrame()->GetTabHostWindow());
     m_form = new CEditorForm(m_pane);
 
-    m_nameBox = new QLineEdit(m_form);
-    m_nameBox->setObjectName(QStringLiteral("name"));
-    m_nameBox->setMaxLength(255);
+    m_nameBox = CreateNameBox(m_form);
     auto* group = new QGroupBox(QStringLiteral("Check option"), m_form);
     m_none = new QRadioButton(QStringLiteral("None"), group);
     m_local = new QRadioButton(QStringLiteral("Local"), group);
