@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "ui/Icons.h"
 
 #include <QDialogButtonBox>

@@ -1,19 +1,17 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDlg.h"
-#include "app/App.h"
-#include "app/CommandTable.h"
-#include "app/ElementCommands.h"
-#include "app/IView.h"
-#include "app/MainBrowserView.h"
-#include "app/TabManager.h"
+#include "app/ConnectWithDialog.h"
+#include "ui/TabManager.h"
+#include "app/TabOpener.h"
+#include "browsers/BrowserKind.h"
 #include "config/XmlConfig.h"
-#include "config/ui/ConnectWithDialog.h"
 #include "db/DBSession.h"
-#include "sql/MainSQLView.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandMenu.h"
+#include "ui/CommandTable.h"
 #include "ui/GreenPane.h"
+#include "ui/IView.h"
 #include "ui/Icons.h"
 #include "ui/Prompter.h"
 
@@ -60,24 +58,6 @@ private:
     }
 };
 
-const char* Caption(uint16_t id)
-{
-    for (const CMenuDef& menu : kMenus)
-        for (const CMenuItem& item : menu.items)
-            if (item.id == id)
-                return item.caption;
-    return "";
-}
-
-// Makes the browser tab at index current, or opens one when index is -1.
-void ShowBrowser(QTabWidget& host, int index, void (CTabManager::*open)())
-{
-    if (index < 0)
-        (Tabs().*open)();
-    else
-        host.setCurrentIndex(index);
-}
-
 struct CEditKeys
 {
     uint16_t id;
@@ -87,11 +67,15 @@ struct CEditKeys
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_editorFont(QStringLiteral("Courier New"), 10)
+CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, QWidget* parent)
+    : QMainWindow(parent),
+      m_config(config),
+      m_session(session),
+      m_tabs(std::make_unique<CTabManager>(*this)),
+      m_opener(std::make_unique<CTabOpener>(*this, *m_tabs, session)),
+      m_editorFont(QStringLiteral("Courier New"), 10)
 {
     m_editorFont.setStyleHint(QFont::TypeWriter);
-    SetFrame(this);
 
     setWindowTitle(QStringLiteral("Tabulant"));
     setWindowIcon(LoadIcon(IDI_PROGRAM));
@@ -116,8 +100,8 @@ CMainFrame::CMainFrame(QWidget* parent)
 CMainFrame::~CMainFrame()
 {
     disconnect(m_idleConnection);
-    if (GetFrame() == this)
-        SetFrame(nullptr);
+    m_opener.reset();
+    m_tabs.reset();
 }
 
 QAction* CMainFrame::CommandAction(uint16_t id, const QString& text)
@@ -160,7 +144,7 @@ void CMainFrame::CreateToolBar()
             bar->addSeparator();
             continue;
         }
-        QAction* action = CommandAction(id, QString::fromUtf8(Caption(id)));
+        QAction* action = CommandAction(id, QString::fromUtf8(CommandCaption(id)));
         action->setIcon(LoadIcon(id));
         bar->addAction(action);
         m_actions.emplace(id, action);
@@ -195,7 +179,7 @@ void CMainFrame::CreateTabHost()
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
     close->setVisible(false);
-    connect(close, &QToolButton::clicked, this, [] { Tabs().CloseActiveTab(); });
+    connect(close, &QToolButton::clicked, this, [this] { m_tabs->CloseActiveTab(); });
     m_tabHost->setCornerWidget(close, Qt::TopRightCorner);
 
     connect(m_tabHost, &QTabWidget::currentChanged, this, [this](int) {
@@ -226,8 +210,8 @@ void CMainFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId
 
 void CMainFrame::RefreshDetails()
 {
-    if (auto* browser = dynamic_cast<CMainBrowserView*>(Tabs().ActiveView()))
-        browser->UpdateDetails();
+    if (IView* view = m_tabs->ActiveView())
+        view->RefreshDetails();
 }
 
 void CMainFrame::SetTitle(const std::string& text)
@@ -250,75 +234,52 @@ void CMainFrame::OnCommand(uint16_t id)
     switch (id) {
     case ID_DB_CONNECT:
         OnConnect();
-        break;
+        return;
     case ID_DB_CLOSE_ALL:
-        Tabs().CloseAllTabs();
-        break;
-    case ID_DB_SHOW_TABLES:
-        ShowBrowser(*m_tabHost, Tabs().FindTablesView(), &CTabManager::OpenTables);
-        break;
-    case ID_DB_SHOW_VIEWS:
-        ShowBrowser(*m_tabHost, Tabs().FindViewsView(), &CTabManager::OpenViews);
-        break;
-    case ID_DB_SHOW_ROUTINES:
-        ShowBrowser(*m_tabHost, Tabs().FindRoutinesView(), &CTabManager::OpenRoutines);
-        break;
+        m_tabs->CloseAllTabs();
+        return;
     case ID_DB_SHOW_QUERY:
-        Tabs().OpenQuery({});
-        break;
-    case ID_QUERY_EXECUTE:
-    case ID_QUERY_EXECUTE_SELECTION:
-    case ID_QUERY_LOAD:
-    case ID_QUERY_SAVE:
-        if (auto* query = dynamic_cast<CMainSQLView*>(Tabs().ActiveView()))
-            query->OnCommand(id);
-        break;
+        m_opener->OpenQuery({});
+        return;
     case ID_DB_NEW_TABLE:
-        Tabs().OpenTableEditor({});
-        break;
+        m_opener->OpenEditor(EObjectKind::Table, {});
+        return;
     case ID_DB_NEW_VIEW:
-        Tabs().OpenViewEditor({});
-        break;
+        m_opener->OpenEditor(EObjectKind::View, {});
+        return;
     case ID_DB_NEW_ROUTINE:
-        Tabs().NewRoutine();
-        break;
-    case ID_ELEMENT_BROWSE:
-    case ID_ELEMENT_CREATE:
-    case ID_ELEMENT_EDIT:
-    case ID_ELEMENT_DROP:
-    case ID_ELEMENT_REFRESH:
-        RunElementCommand(Tabs(), id);
-        break;
-    case ID_FIELD_ADD:
-    case ID_FIELD_EDIT:
-    case ID_FIELD_DROP:
-    case ID_FIELD_KEY:
-    case ID_FIELD_BUILD_SCRIPT:
-        SendCommand(GetActiveViewWindow(), id);
-        break;
+        m_opener->OpenEditor(EObjectKind::Routine, {});
+        return;
     case ID_APP_ABOUT:
         OnAbout();
-        break;
+        return;
     case ID_EDIT_COPY:
         SendToFocusWidget("copy()");
-        break;
+        return;
     case ID_EDIT_CUT:
         SendToFocusWidget("cut()");
-        break;
+        return;
     case ID_EDIT_PASTE:
         SendToFocusWidget("paste()");
-        break;
+        return;
     case ID_EDIT_UNDO:
         SendToFocusWidget("undo()");
-        break;
+        return;
     default:
         break;
     }
+    if (const CBrowserKind* kind = BrowserKindShownBy(id)) {
+        m_opener->ShowBrowser(*kind);
+        return;
+    }
+    // The query, element and field commands belong to the active view.
+    if (IView* view = m_tabs->ActiveView())
+        view->OnCommand(id);
 }
 
 void CMainFrame::UpdateCommandStates()
 {
-    IView* view = Tabs().ActiveView();
+    IView* view = m_tabs->ActiveView();
     for (const uint16_t id : kViewCommands) {
         const bool enabled = view && view->IsCommandEnabled(id);
         const auto [first, last] = m_actions.equal_range(id);
@@ -329,7 +290,7 @@ void CMainFrame::UpdateCommandStates()
 
 void CMainFrame::OnConnect()
 {
-    if (!ConnectWithDialog(*App().session, *App().config, this))
+    if (!ConnectWithDialog(m_session, m_config, *this, this))
         return;
     m_pane->hide();
     for (const uint16_t step : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
@@ -355,7 +316,7 @@ void CMainFrame::SendToFocusWidget(const char* slot)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!Tabs().CloseAllTabs()) {
+    if (!m_tabs->CloseAllTabs()) {
         event->ignore();
         return;
     }
@@ -363,9 +324,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
-int RunMainFrame()
+int RunMainFrame(CXmlConfig& config, CDBSession& session)
 {
-    CMainFrame frame;
+    CMainFrame frame(config, session);
     frame.winId();
     if (!frame.windowHandle())
         return 0;
@@ -381,13 +342,5 @@ int RunTabulant()
     CXmlConfig config;
     CDBSession session;
     config.LoadStartup();
-    CTabManager tabs;
-    App().config = &config;
-    App().session = &session;
-    App().tabs = &tabs;
-    const int code = RunMainFrame();
-    App().tabs = nullptr;
-    App().session = nullptr;
-    App().config = nullptr;
-    return code;
+    return RunMainFrame(config, session);
 }

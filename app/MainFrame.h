@@ -5,15 +5,19 @@
 // whenever the event loop runs out of events it enables the view commands
 // the active view allows.
 
-#include "app/IFrame.h"
+#include "ui/IFrame.h"
 
 #include <QFont>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <map>
-#include <vector>
+#include <memory>
 
+class CDBSession;
 class CGreenPane;
+class CTabManager;
+class CTabOpener;
+class CXmlConfig;
 class QAction;
 class QLabel;
 class QTabWidget;
@@ -22,7 +26,8 @@ class CMainFrame : public QMainWindow, public IFrame
 {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // The frame works on the configuration and the session; it owns the tabs.
+    CMainFrame(CXmlConfig& config, CDBSession& session, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QWidget* GetFrameWindow() override { return this; }
@@ -39,6 +44,8 @@ public:
     // The idle update: enables the view commands the active view allows.
     void UpdateCommandStates();
 
+    CTabManager& Tabs() { return *m_tabs; }
+    CTabOpener& Opener() { return *m_opener; }
     QLabel* StatusLabel() const { return m_statusLabel; }
     CGreenPane* ClientPane() const { return m_pane; }
 
@@ -61,6 +68,12 @@ private:
     void OnAbout();
     void SendToFocusWidget(const char* slot);
 
+    CXmlConfig& m_config;
+    CDBSession& m_session;
+    // Declared before the widgets' pointers but destroyed before the window:
+    // the views take their widgets with them while the tab host still exists.
+    std::unique_ptr<CTabManager> m_tabs;
+    std::unique_ptr<CTabOpener> m_opener;
     QFont m_editorFont;
     CGreenPane* m_pane = nullptr;
     QTabWidget* m_tabHost = nullptr;
@@ -71,7 +84,7 @@ private:
 
 // Constructs the frame, shows it and runs the event loop until the window
 // closes: 1 after a normal close, 0 when the window cannot be created.
-int RunMainFrame();
+int RunMainFrame(CXmlConfig& config, CDBSession& session);
 
 // The start-up: the process-wide objects in their order, then the frame;
 // returns the process exit code.

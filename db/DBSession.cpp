@@ -1,48 +1,14 @@
 #include "db/DBSession.h"
 
-#include "app/IFrame.h"
 #include "db/SqlText.h"
-#include "db/StatementSplitter.h"
 
 #include <mysql.h>
 
 #include <algorithm>
-#include <chrono>
-#include <charconv>
 
 namespace {
 
-constexpr uint32_t kMaxRows = 200;
-
-// "Successfull on %.2f sec." for a span in milliseconds.
-void AppendTiming(std::string& status, long long milliseconds)
-{
-    char figure[32];
-    const auto end = std::to_chars(figure, figure + sizeof figure, static_cast<double>(milliseconds) / 1000,
-                                   std::chars_format::fixed, 2);
-    status += "Successfull on ";
-    status.append(figure, end.ptr);
-    status += " sec.";
-}
-
-// label followed by "%d." of the count.
-void AppendCount(std::string& status, const char* label, int32_t count)
-{
-    char figure[16];
-    const auto end = std::to_chars(figure, figure + sizeof figure, count);
-    status += label;
-    status.append(figure, end.ptr);
-    status += '.';
-}
-
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
-
-bool ContainsNoCase(std::string_view text, std::string_view word)
-{
-    return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
-           }) != text.end();
-}
 
 } // namespace
 
@@ -190,16 +156,33 @@ bool CDBSession::NextRow()
 
 bool CDBSession::GetCellText(uint32_t index, std::string& text)
 {
+    CCell cell;
+    const bool read = GetCell(index, cell);
+    text = cell.isNull ? "null" : std::move(cell.bytes);
+    return read;
+}
+
+bool CDBSession::GetCell(uint32_t index, CCell& cell)
+{
     m_lastError.clear();
-    text.clear();
+    cell = {};
     if (!m_mysql || !m_result || !m_row || index >= m_fieldCount)
         return false;
-    const unsigned long* lengths = mysql_fetch_lengths(m_result);
-    if (!m_row[index])
-        text = "null";
-    else
-        text.assign(m_row[index], lengths[index]);
+    if (!m_row[index]) {
+        cell.isNull = true;
+    } else {
+        const unsigned long* lengths = mysql_fetch_lengths(m_result);
+        cell.bytes.assign(m_row[index], lengths[index]);
+    }
     return true;
+}
+
+CResultRow CDBSession::GetRow()
+{
+    CResultRow row(m_mysql && m_result ? m_fieldCount : 0);
+    for (uint32_t column = 0; column < row.size(); ++column)
+        GetCell(column, row[column]);
+    return row;
 }
 
 std::string CDBSession::EscapeString(const std::string& text)
@@ -211,51 +194,6 @@ std::string CDBSession::EscapeString(const std::string& text)
         mysql_real_escape_string(m_mysql, escaped.data(), text.data(), text.size());
     escaped.resize(length);
     return "'" + escaped + "'";
-}
-
-bool CDBSession::ExecuteStatement(const std::string& text, std::string& status,
-                                  std::vector<std::string>& columns,
-                                  std::vector<std::string>& rows)
-{
-    rows.clear();
-    const auto start = std::chrono::steady_clock::now();
-    if (!Query(text)) {
-        status = m_lastError;
-        return false;
-    }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    status.clear();
-    AppendTiming(status, elapsed.count());
-    if (!StoreResult()) {
-        ReportStatus(m_lastError);
-        return false;
-    }
-    if (const int32_t affected = GetAffectedRows()) {
-        AppendCount(status, "Affected rows: ", affected);
-        return true;
-    }
-    FetchColumnNames(columns);
-    const uint32_t rowCount = GetRowCount();
-    for (uint32_t i = 0; i < std::min(rowCount, kMaxRows); ++i) {
-        rows.push_back(CurrentRowText());
-        NextRow();
-    }
-    AppendCount(status, "Selected rows: ", static_cast<int32_t>(rowCount));
-    return true;
-}
-
-std::string CDBSession::CurrentRowText()
-{
-    const uint32_t fieldCount = GetFieldCount();
-    std::string row;
-    std::string cell;
-    for (uint32_t column = 0; column < fieldCount; ++column) {
-        GetCellText(column, cell);
-        row += cell;
-        row += '\t';
-    }
-    return row;
 }
 
 bool CDBSession::ServerHasNoBackslashEscapes() const
@@ -281,45 +219,7 @@ bool CDBSession::ReadAnsiQuotes()
     return ansiQuotes;
 }
 
-bool CDBSession::ExecuteScript(const std::string& text, std::string& status,
-                               std::vector<std::string>& columns, std::vector<std::string>& rows)
-{
-    CStatementSplitter splitter(text);
-    SqlModes modes;
-    // ANSI_QUOTES only changes how "..." reads: look it up when the script has
-    // one, and again after a statement that mentions sql_mode.
-    const bool hasDoubleQuote = text.find('"') != std::string::npos &&
-                                text.find_first_not_of(" \t\r\n") != std::string::npos;
-    bool readModes = hasDoubleQuote;
-    std::string statementStatus;
-    std::string error;
-    std::string_view statement;
-    for (;;) {
-        modes.noBackslashEscapes = ServerHasNoBackslashEscapes();
-        if (readModes) {
-            modes.ansiQuotes = ReadAnsiQuotes();
-            readModes = false;
-        }
-        const auto step = splitter.Next(modes, statement, error);
-        if (step == CStatementSplitter::EStep::End)
-            return true;
-        columns.clear();
-        rows.clear();
-        if (step == CStatementSplitter::EStep::Error) {
-            status += error;
-            return false;
-        }
-        const bool ok = ExecuteStatement(std::string(statement), statementStatus, columns, rows);
-        status += statementStatus;
-        if (!ok)
-            return false;
-        status += "\r\n";
-        if (hasDoubleQuote && ContainsNoCase(statement, "SQL_MODE"))
-            readModes = true;
-    }
-}
-
-bool CDBSession::FetchColumnNames(std::vector<std::string>& columns)
+bool CDBSession::FetchColumns(std::vector<CResultColumn>& columns)
 {
     if (!m_mysql) {
         m_lastError = "Not connected";
@@ -331,60 +231,16 @@ bool CDBSession::FetchColumnNames(std::vector<std::string>& columns)
         return false;
     }
     const MYSQL_FIELD* fields = mysql_fetch_fields(m_result);
-    for (uint32_t i = 0; i < m_fieldCount; ++i)
-        columns.emplace_back(fields[i].name, fields[i].name_length);
+    for (uint32_t i = 0; i < m_fieldCount; ++i) {
+        const MYSQL_FIELD& field = fields[i];
+        CResultColumn column;
+        column.name.assign(field.name, field.name_length);
+        // The binary character set's number is 63.
+        column.isBinary = (field.flags & BINARY_FLAG) != 0 && field.charsetnr == 63;
+        column.isNumeric = IS_NUM(field.type);
+        columns.push_back(std::move(column));
+    }
     return true;
-}
-
-void CDBSession::ListNames(const std::string& view, const std::string& column,
-                           const std::string& schemaColumn, const std::string& condition,
-                           std::vector<std::string>& names)
-{
-    std::string sql = "SELECT " + column + " FROM INFORMATION_SCHEMA." + view + " WHERE " +
-                      schemaColumn + "=" + EscapeString(m_database);
-    if (!condition.empty())
-        sql += " AND " + condition;
-    sql += ";";
-    if (!Query(sql) || !StoreResult()) {
-        ReportStatus(m_lastError);
-        return;
-    }
-    const uint32_t rowCount = GetRowCount();
-    std::string name;
-    for (uint32_t i = 0; i < rowCount; ++i) {
-        if (!GetCellText(0, name))
-            break;
-        names.push_back(name);
-        NextRow();
-    }
-}
-
-void CDBSession::ListTables(std::vector<std::string>& names)
-{
-    ListNames("TABLES", "TABLE_NAME", "TABLE_SCHEMA", "TABLE_TYPE='BASE TABLE'", names);
-}
-
-void CDBSession::ListViews(std::vector<std::string>& names)
-{
-    ListNames("VIEWS", "TABLE_NAME", "TABLE_SCHEMA", "", names);
-}
-
-void CDBSession::ListRoutines(std::vector<std::string>& names)
-{
-    ListNames("ROUTINES", "ROUTINE_NAME", "ROUTINE_SCHEMA", "", names);
-}
-
-void CDBSession::ListColumns(const std::string& table, std::vector<std::string>& rows)
-{
-    if (!Query("SHOW COLUMNS FROM " + QuoteIdentifier(table) + ";") || !StoreResult()) {
-        ReportStatus(m_lastError);
-        return;
-    }
-    const uint32_t rowCount = GetRowCount();
-    for (uint32_t i = 0; i < rowCount; ++i) {
-        rows.push_back(CurrentRowText());
-        NextRow();
-    }
 }
 
 std::string CDBSession::GetServerInfo() const

@@ -1,7 +1,9 @@
 #pragma once
-// The one connection to a MySQL or MariaDB server: connection, current result
-// with its row cursor, last-error text, current database; statement execution
-// and the catalogue queries.
+// A connection to a MySQL or MariaDB server: the connection, the current
+// result with its row cursor, the last-error text and the current database.
+// Scripts run through CScriptRunner, catalogue reads through CCatalogue.
+
+#include "db/QueryResult.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +38,10 @@ public:
     int32_t GetAffectedRows();
     bool NextRow();
     bool GetCellText(uint32_t index, std::string& text);
+    // The cell of the current row as a value (its bytes and whether it is NULL).
+    bool GetCell(uint32_t index, CCell& cell);
+    // Every cell of the current row.
+    CResultRow GetRow();
 
     const std::string& GetErrorText() const { return m_lastError; }
     const std::string& GetDatabase() const { return m_database; }
@@ -44,21 +50,9 @@ public:
     // The text as an SQL string literal, escaped for the open connection.
     std::string EscapeString(const std::string& text);
 
-    // Statement execution: status text, column names, at most 200 row texts.
-    bool ExecuteStatement(const std::string& text, std::string& status,
-                          std::vector<std::string>& columns, std::vector<std::string>& rows);
-    bool ExecuteScript(const std::string& text, std::string& status,
-                       std::vector<std::string>& columns, std::vector<std::string>& rows);
-    bool FetchColumnNames(std::vector<std::string>& columns);
-
-    // Catalogue queries of the current database; lists are appended to.
-    void ListNames(const std::string& view, const std::string& column,
-                   const std::string& schemaColumn, const std::string& condition,
-                   std::vector<std::string>& names);
-    void ListTables(std::vector<std::string>& names);
-    void ListViews(std::vector<std::string>& names);
-    void ListRoutines(std::vector<std::string>& names);
-    void ListColumns(const std::string& table, std::vector<std::string>& rows);
+    // Appends the current result's columns with their types; fails with
+    // "Not connected" or "No result selected".
+    bool FetchColumns(std::vector<CResultColumn>& columns);
 
     // Server facts where the server's kind matters; empty / false when not connected.
     std::string GetServerInfo() const;
@@ -66,13 +60,12 @@ public:
     // Error number of the last failed call on the connection (0 when none).
     unsigned GetLastErrorNumber() const;
 
-private:
     // NO_BACKSLASH_ESCAPES from the connection's server status.
     bool ServerHasNoBackslashEscapes() const;
     // ANSI_QUOTES from the session's sql_mode (false when it cannot be read).
     bool ReadAnsiQuotes();
-    // The current row as a row text: every cell followed by a tab.
-    std::string CurrentRowText();
+
+private:
     // Discards the further results a CALL leaves pending; false on an error among them.
     bool DiscardPendingResults();
 

@@ -1,5 +1,7 @@
 #include "db/SqlText.h"
 
+#include <algorithm>
+
 std::string QuoteIdentifier(std::string_view name)
 {
     std::string quoted;
@@ -12,4 +14,11 @@ std::string QuoteIdentifier(std::string_view name)
     }
     quoted += '`';
     return quoted;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view word)
+{
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
+           }) != text.end();
 }

@@ -6,3 +6,7 @@
 
 // A backquoted identifier, backquotes inside doubled.
 std::string QuoteIdentifier(std::string_view name);
+
+// Whether the text holds the word, the text's ASCII letters compared in upper
+// case (the word is given in upper case).
+bool ContainsNoCase(std::string_view text, std::string_view word);

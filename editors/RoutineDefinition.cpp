@@ -1,6 +1,5 @@
 #include "editors/RoutineDefinition.h"
 
-#include "app/IFrame.h"
 #include "db/DBSession.h"
 #include "db/SqlText.h"
 #include "editors/CatalogueRows.h"
@@ -19,22 +18,22 @@ bool ProcTableUnavailable(unsigned error)
 }
 
 // Runs the mysql.proc statement, or the INFORMATION_SCHEMA one when mysql.proc
-// cannot be read. A failure goes to the status bar.
+// cannot be read. A failure leaves its text in error.
 bool QueryRoutineRows(CDBSession& session, const std::string& procSql,
-                      const std::string& schemaSql, CatalogueRows& rows, bool& fromSchema)
+                      const std::string& schemaSql, CatalogueRows& rows, bool& fromSchema,
+                      std::string& error)
 {
     fromSchema = false;
     if (QueryCatalogueRows(session, procSql, rows))
         return true;
-    const std::string error = session.GetErrorText();
     if (!ProcTableUnavailable(session.GetLastErrorNumber())) {
-        ReportStatus(error);
+        error = session.GetErrorText();
         return false;
     }
     fromSchema = true;
     if (QueryCatalogueRows(session, schemaSql, rows))
         return true;
-    ReportStatus(session.GetErrorText());
+    error = session.GetErrorText();
     return false;
 }
 
@@ -50,7 +49,8 @@ std::string SchemaTypeText(const std::string& type, const std::string& charset,
     return text;
 }
 
-bool LoadParamsFromSchema(CDBSession& session, const std::string& name, StoredRoutine& routine)
+bool LoadParamsFromSchema(CDBSession& session, const std::string& name, StoredRoutine& routine,
+                          std::string& error)
 {
     const std::string sql =
         "SELECT IFNULL(PARAMETER_MODE, ''), PARAMETER_NAME, DTD_IDENTIFIER,"
@@ -62,7 +62,7 @@ bool LoadParamsFromSchema(CDBSession& session, const std::string& name, StoredRo
         " AND ORDINAL_POSITION>0 ORDER BY ORDINAL_POSITION;";
     CatalogueRows rows;
     if (!QueryCatalogueRows(session, sql, rows)) {
-        ReportStatus(session.GetErrorText());
+        error = session.GetErrorText();
         return false;
     }
     const bool isFunction = EqualsNoCase(routine.kind, "FUNCTION");
@@ -115,9 +115,11 @@ BuildOutcome BuildRoutineScript(const RoutineDefinition& routine)
     return outcome;
 }
 
-bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRoutine& routine)
+bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRoutine& routine,
+                       std::string& error)
 {
     routine = {};
+    error.clear();
     const std::string database = session.EscapeString(session.GetDatabase());
     const std::string literal = session.EscapeString(name);
     const std::string procSql =
@@ -132,7 +134,7 @@ bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRouti
         database + " AND ROUTINE_NAME=" + literal + ";";
     CatalogueRows rows;
     bool fromSchema = false;
-    if (!QueryRoutineRows(session, procSql, schemaSql, rows, fromSchema) || rows.size() != 1)
+    if (!QueryRoutineRows(session, procSql, schemaSql, rows, fromSchema, error) || rows.size() != 1)
         return false;
     const auto& cells = rows[0];
     std::string comment;
@@ -160,7 +162,7 @@ bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRouti
         routine.dataAccess = cells[7];
         routine.securityInvoker = EqualsNoCase(cells[8], "INVOKER");
         comment = cells[9];
-        if (!LoadParamsFromSchema(session, name, routine))
+        if (!LoadParamsFromSchema(session, name, routine, error))
             return false;
     }
     if (!comment.empty())
@@ -168,9 +170,11 @@ bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRouti
     return true;
 }
 
-bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string& type)
+bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string& type,
+                       std::string& error)
 {
     type.clear();
+    error.clear();
     const std::string database = session.EscapeString(session.GetDatabase());
     const std::string literal = session.EscapeString(name);
     CatalogueRows rows;
@@ -180,7 +184,7 @@ bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string
                               literal + ";",
                           "SELECT ROUTINE_TYPE FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA=" +
                               database + " AND ROUTINE_NAME=" + literal + ";",
-                          rows, fromSchema))
+                          rows, fromSchema, error))
         return false;
     if (rows.size() != 1 || rows[0].empty())
         return false;
@@ -212,10 +216,11 @@ std::string FormatRoutineRecreateScript(const std::string& name, const StoredRou
     return script;
 }
 
-std::optional<std::string> BuildRoutineRecreateScript(CDBSession& session, const std::string& name)
+std::optional<std::string> BuildRoutineRecreateScript(CDBSession& session, const std::string& name,
+                                                      std::string& error)
 {
     StoredRoutine routine;
-    if (!LoadStoredRoutine(session, name, routine))
+    if (!LoadStoredRoutine(session, name, routine, error))
         return std::nullopt;
     return FormatRoutineRecreateScript(name, routine, session.IsMariaDB());
 }

@@ -48,13 +48,15 @@ struct StoredRoutine
 
 // Reads a routine of the current database from mysql.proc, or from
 // INFORMATION_SCHEMA when mysql.proc cannot be read. True when exactly one
-// routine of that name was found; a failed query puts the error in the status bar.
-bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRoutine& routine);
+// routine of that name was found; a failed query leaves its text in error.
+bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRoutine& routine,
+                       std::string& error);
 
 // The type (PROCEDURE or FUNCTION) of the one routine of that name in the
 // current database, read as LoadStoredRoutine reads. False when there is no
-// such routine or several, or the query failed (the error is then in the status bar).
-bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string& type);
+// such routine or several, or the query failed (its text is then in error).
+bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string& type,
+                       std::string& error);
 
 // The script that re-creates a stored routine under the given name: CREATE OR
 // REPLACE when createOrReplace, else DROP then CREATE. The name is quoted.
@@ -62,5 +64,7 @@ std::string FormatRoutineRecreateScript(const std::string& name, const StoredRou
                                         bool createOrReplace);
 
 // Loads the routine and formats its re-create script (CREATE OR REPLACE on
-// MariaDB); nothing when it is not found exactly once.
-std::optional<std::string> BuildRoutineRecreateScript(CDBSession& session, const std::string& name);
+// MariaDB); nothing when it is not found exactly once (a failed query leaves
+// its text in error).
+std::optional<std::string> BuildRoutineRecreateScript(CDBSession& session, const std::string& name,
+                                                      std::string& error);

@@ -1,6 +1,5 @@
 #include "editors/TableDefinition.h"
 
-#include "app/IFrame.h"
 #include "db/DBSession.h"
 #include "db/SqlText.h"
 #include "editors/CatalogueRows.h"
@@ -115,9 +114,10 @@ std::string ColumnDefinition(const FieldInfo& field, bool withAutoIncrement)
 
 } // namespace
 
-bool TableDefinition::LoadColumns(CDBSession& session)
+bool TableDefinition::LoadColumns(CDBSession& session, std::string& error)
 {
     alterMode = true;
+    error.clear();
     const std::string sql =
         "SELECT c.COLUMN_NAME, c.COLUMN_TYPE, c.IS_NULLABLE, c.COLUMN_DEFAULT IS NULL,"
         " IFNULL(c.COLUMN_DEFAULT, ''), c.EXTRA, IFNULL(c.GENERATION_EXPRESSION, ''),"
@@ -134,7 +134,7 @@ bool TableDefinition::LoadColumns(CDBSession& session)
         " ORDER BY c.ORDINAL_POSITION;";
     CatalogueRows rows;
     if (!QueryCatalogueRows(session, sql, rows)) {
-        ReportStatus(session.GetErrorText());
+        error = session.GetErrorText();
         return false;
     }
     for (const auto& cells : rows) {

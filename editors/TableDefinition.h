@@ -31,9 +31,9 @@ struct TableDefinition
     std::vector<FieldInfo> fields;
 
     // Enters alter mode and reads the columns of existingName from the server.
-    // On a failed query the error goes to the status bar and no field is added;
-    // the result tells whether the columns were read.
-    bool LoadColumns(CDBSession& session);
+    // On a failed query its text is in error and no field is added; the
+    // result tells whether the columns were read.
+    bool LoadColumns(CDBSession& session, std::string& error);
 
     // Indexes are positions in fields and must be valid.
     void AddField(const FieldInfo& field);

@@ -1,14 +1,14 @@
 #include "editors/ViewDefinition.h"
 
-#include "app/IFrame.h"
 #include "db/DBSession.h"
 #include "db/SqlText.h"
 #include "editors/CatalogueRows.h"
 
 bool LoadViewDefinition(CDBSession& session, const std::string& name, std::string& checkOption,
-                        std::string& definition)
+                        std::string& definition, std::string& error)
 {
     checkOption.clear();
+    error.clear();
     definition.clear();
     const std::string sql =
         "SELECT CHECK_OPTION, VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
@@ -16,7 +16,7 @@ bool LoadViewDefinition(CDBSession& session, const std::string& name, std::strin
         " AND TABLE_NAME=" + session.EscapeString(name) + ";";
     CatalogueRows rows;
     if (!QueryCatalogueRows(session, sql, rows)) {
-        ReportStatus(session.GetErrorText());
+        error = session.GetErrorText();
         return false;
     }
     if (rows.size() != 1 || rows[0].size() < 2)

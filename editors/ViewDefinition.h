@@ -20,9 +20,9 @@ struct ViewDefinition
 
 // Reads the check option and definition of a view of the current database.
 // Both texts stay empty when the view is not found exactly once; a failed
-// query also puts the error in the status bar. True when found.
+// query also leaves its text in error. True when found.
 bool LoadViewDefinition(CDBSession& session, const std::string& name,
-                        std::string& checkOption, std::string& definition);
+                        std::string& checkOption, std::string& definition, std::string& error);
 
 // The check option named by a CHECK_OPTION text: LOCAL, CASCADED, anything else None.
 CheckOption CheckOptionFromText(const std::string& text);

@@ -1,14 +1,13 @@
 #include "sql/MainSQLView.h"
 
-#include "app/App.h"
-#include "app/CommandIds.h"
-#include "app/IFrame.h"
-#include "db/DBSession.h"
+#include "db/ScriptRunner.h"
 #include "sql/SQLQueryView.h"
-#include "sql/SQLResultListView.h"
 #include "sql/SQLResultView.h"
+#include "ui/CommandIds.h"
 #include "ui/GreenPane.h"
+#include "ui/IFrame.h"
 #include "ui/Prompter.h"
+#include "ui/ReportGrid.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -46,24 +45,25 @@ void ShowError(QWidget* owner, const QString& text)
 
 } // namespace
 
-CMainSQLView::CMainSQLView(const std::string& initialText)
-    : m_initialText(initialText)
+CMainSQLView::CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText)
+    : m_initialText(initialText), m_frame(frame), m_session(session)
 {
 }
 
 CMainSQLView::~CMainSQLView() { delete m_splitter.data(); }
 
-void CMainSQLView::CreateView()
+void CMainSQLView::CreateView(QWidget* host)
 {
-    IFrame& frame = *GetFrame();
-    QWidget* host = frame.GetTabHostWindow();
+    IFrame& frame = m_frame;
     m_splitter = new QSplitter(Qt::Vertical, host);
     m_splitter->setChildrenCollapsible(false);
 
     m_editor = new CSQLQueryView;
     m_message = new CSQLResultView;
-    m_grid = new CSQLResultListView;
+    m_grid = new CReportGrid;
     m_editor->setFont(frame.GetEditorFont());
+    m_editor->SetCommandTarget(frame.GetFrameWindow());
+    QObject::connect(m_editor, &CSQLQueryView::Typed, m_splitter, [this] { m_bModified = 1; });
     m_message->setFont(frame.GetEditorFont());
 
     m_editorPane = NewPane(m_splitter, m_editor);
@@ -115,23 +115,23 @@ bool CMainSQLView::CanClose()
     }
 }
 
-void CMainSQLView::OnCommand(uint16_t id)
+bool CMainSQLView::OnCommand(uint16_t id)
 {
     switch (id) {
     case ID_QUERY_EXECUTE:
         OnExecute();
-        break;
+        return true;
     case ID_QUERY_EXECUTE_SELECTION:
         OnExecuteSelection();
-        break;
+        return true;
     case ID_QUERY_LOAD:
         OnLoad();
-        break;
+        return true;
     case ID_QUERY_SAVE:
         OnSave();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -142,14 +142,14 @@ void CMainSQLView::OnExecuteSelection() { Run(m_editor->GetSelectedText(), false
 void CMainSQLView::Run(const std::string& text, bool wholeText)
 {
     std::string status;
-    std::vector<std::string> columns;
-    std::vector<std::string> rows;
-    const bool succeeded = App().session->ExecuteScript(text, status, columns, rows);
+    CQueryResult result;
+    const bool succeeded = CScriptRunner(m_session).ExecuteScript(text, status, result);
     if (succeeded && wholeText)
         m_bModified = 0;
 
-    if (!columns.empty()) {
-        m_grid->ShowResult(columns, rows);
+    if (result.HasColumns()) {
+        m_grid->Model().SetResult(std::move(result));
+        m_grid->FitColumns();
         m_lowerPane->setCurrentWidget(m_gridPane);
     } else {
         m_message->setPlainText(QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));

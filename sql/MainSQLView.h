@@ -2,28 +2,30 @@
 // The query tab: the SQL editor above; below it the message text or the
 // result grid of the last run. Load and Save keep the text in .sql files.
 
-#include "app/IView.h"
+#include "ui/IView.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <string>
 
+class CDBSession;
 class CGreenPane;
+class CReportGrid;
 class CSQLQueryView;
-class CSQLResultListView;
 class CSQLResultView;
+class IFrame;
 class QSplitter;
 class QStackedWidget;
 
 class CMainSQLView : public IView
 {
 public:
-    // An empty text opens the tab with the template comment.
-    explicit CMainSQLView(const std::string& initialText = {});
+    // An empty text opens the tab with the template comment. Scripts run on the session.
+    CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText = {});
     ~CMainSQLView() override;
 
-    void CreateView() override;
+    void CreateView(QWidget* parent) override;
     QWidget* GetViewWindow() override;
     void Refresh() override {}
     bool IsCommandEnabled(uint16_t id) override;
@@ -31,7 +33,7 @@ public:
     bool CanClose() override;
 
     // Runs one of the "Query" commands the frame hands to the active query tab.
-    void OnCommand(uint16_t id);
+    bool OnCommand(uint16_t id) override;
     // Runs the whole text; clears m_bModified when every statement succeeded.
     void OnExecute();
     // Runs the selected text; m_bModified stays as it is.
@@ -49,13 +51,16 @@ public:
     CGreenPane* m_gridPane = nullptr;
     CSQLQueryView* m_editor = nullptr;
     CSQLResultView* m_message = nullptr;
-    CSQLResultListView* m_grid = nullptr;
+    CReportGrid* m_grid = nullptr;
     // What the lower part of the splitter shows: nothing, the message or the grid.
     QStackedWidget* m_lowerPane = nullptr;
 
     const std::string m_initialText;
 
 private:
+    IFrame& m_frame;
+    CDBSession& m_session;
+
     void Run(const std::string& text, bool wholeText);
     bool WriteFile(const QString& path);
 

@@ -1,12 +1,8 @@
 #include "sql/SQLQueryView.h"
 
-#include "app/App.h"
-#include "app/CommandTable.h"
-#include "app/IFrame.h"
-#include "app/ITabManager.h"
-#include "app/IView.h"
 #include "sql/SyntaxColouring.h"
 #include "ui/CommandMenu.h"
+#include "ui/CommandTable.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -160,18 +156,15 @@ void CSQLQueryView::paintEvent(QPaintEvent* event)
 
 void CSQLQueryView::keyPressEvent(QKeyEvent* event)
 {
-    // A key that produces a character marks the tab; Delete produces none.
     const QString typed = event->text();
-    if (!typed.isEmpty() && typed != QChar(0x7f) && App().tabs)
-        if (IView* view = App().tabs->ActiveView())
-            view->m_bModified = 1;
+    if (!typed.isEmpty() && typed != QChar(0x7f))
+        emit Typed();
     QPlainTextEdit::keyPressEvent(event);
 }
 
 QMenu* CSQLQueryView::CreateContextMenu(QWidget* parent)
 {
-    IFrame* frame = GetFrame();
-    return BuildCommandMenu(MenuDef(EMenu::Query), parent, frame ? frame->GetFrameWindow() : nullptr);
+    return BuildCommandMenu(MenuDef(EMenu::Query), parent, m_commandTarget);
 }
 
 void CSQLQueryView::contextMenuEvent(QContextMenuEvent* event)

@@ -1,9 +1,10 @@
 #pragma once
 // The SQL editor: a plain-text editor in the editor font that colours the
-// keywords and comments in view, marks the active tab modified when the user
-// types, and offers the "Query" menu as its context menu.
+// keywords and comments in view, tells when the user types, and offers the
+// "Query" menu as its context menu.
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -27,8 +28,14 @@ public:
     // One colouring pass over the blocks in view.
     void PaintSyntax();
 
-    // The "Query" menu; its commands go to the frame window.
+    // The widget the context menu's commands go to (the frame window).
+    void SetCommandTarget(QWidget* target) { m_commandTarget = target; }
+    // The "Query" menu; its commands go to the command target.
     QMenu* CreateContextMenu(QWidget* parent);
+
+signals:
+    // A key that produces a character was pressed (Delete produces none).
+    void Typed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,4 +51,5 @@ private:
     std::vector<uint8_t> m_commentOpen{0};
     int m_nValidBlocks = 1;
     QString m_lineEnd = QStringLiteral("\r\n");
+    QPointer<QWidget> m_commandTarget;
 };

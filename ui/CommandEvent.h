@@ -1,7 +1,7 @@
 #pragma once
-// Commands travel between widgets as events carrying the command id: the frame
-// hands "Fields" commands to the active view, a pane passes them to its client,
-// context menus pass theirs to the frame.
+// Commands travel between widgets as events carrying the command id: menus,
+// the tool bar and context menus send theirs to the frame; a pane passes the
+// ones it gets to its client.
 
 #include <QEvent>
 #include <cstdint>

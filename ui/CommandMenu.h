@@ -2,7 +2,7 @@
 // A QMenu built from one menu of the command table; each item sends its
 // command id to the target widget as a CCommandEvent.
 
-#include "app/CommandTable.h"
+#include "ui/CommandTable.h"
 
 class QMenu;
 class QWidget;

@@ -1,7 +1,5 @@
 #include "ui/Prompter.h"
 
-#include "app/App.h"
-
 #include <QDialog>
 #include <QMessageBox>
 
@@ -42,11 +40,19 @@ public:
     int RunDialog(QDialog& dialog) override { return dialog.exec(); }
 };
 
+IPrompter* g_prompter = nullptr;
+
 } // namespace
 
 IPrompter& Prompter()
 {
     static CMessageBoxPrompter standard;
-    IPrompter* chosen = App().prompter;
-    return chosen ? *chosen : standard;
+    return g_prompter ? *g_prompter : standard;
+}
+
+IPrompter* SetPrompter(IPrompter* prompter)
+{
+    IPrompter* previous = g_prompter;
+    g_prompter = prompter;
+    return previous;
 }

@@ -21,5 +21,7 @@ public:
     virtual int RunDialog(QDialog& dialog) = 0;
 };
 
-// The prompter in use: App().prompter, else the QMessageBox one.
+// The prompter in use: the one set, else the QMessageBox one.
 IPrompter& Prompter();
+// Sets the prompter in use (null: the QMessageBox one); returns the one before.
+IPrompter* SetPrompter(IPrompter* prompter);

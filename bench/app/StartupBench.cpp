@@ -5,7 +5,6 @@
 // QMainWindow that shows one status text, so it starts the font system too,
 // as every window that draws text does.
 
-#include "app/IFrame.h"
 #include "app/MainFrame.h"
 
 #include <QAbstractEventDispatcher>
@@ -57,8 +56,10 @@ int RunChild(int argc, char** argv, const char* mode)
         return application.exec();
     }
     ExitAtFirstIdle([]() -> const QWidget* {
-        IFrame* frame = GetFrame();
-        return frame ? frame->GetFrameWindow() : nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* frame = qobject_cast<CMainFrame*>(widget))
+                return frame;
+        return nullptr;
     });
     return RunTabulant();
 }

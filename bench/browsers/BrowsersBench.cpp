@@ -2,12 +2,13 @@
 // plus filling the list) against the bare catalogue query through the C API,
 // and selecting a table against a bare SHOW COLUMNS.
 
-#include "app/App.h"
 #include "app/MainFrame.h"
-#include "app/MainTablesView.h"
-#include "app/ObjectListView.h"
-#include "app/TabManager.h"
+#include "app/TabOpener.h"
+#include "browsers/DBLeftView.h"
+#include "browsers/MainBrowserView.h"
+#include "config/XmlConfig.h"
 #include "db/DBSession.h"
+#include "ui/TabManager.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -146,20 +147,20 @@ int main(int argc, char** argv)
     CreateDatabase(database);
 
     CDBSession session;
-    App().session = &session;
     if (!session.Connect(Env("TABULANT_TEST_ADMIN_USER"), Env("TABULANT_TEST_ADMIN_PASSWORD"),
                          database, "127.0.0.1", Port()))
         throw std::runtime_error("session connect: " + session.GetErrorText());
     session.SetDatabase(database);
-    CTabManager tabs;
-    App().tabs = &tabs;
-    CMainFrame frame;
+    CXmlConfig config;
+    config.LoadFromText(CXmlConfig::DefaultContent);
+    CMainFrame frame(config, session);
     frame.resize(1024, 768);
     // The event loop never runs here, so the Connect the frame posts stays queued.
     frame.show();
-    tabs.OpenTables();
-    auto* browser = dynamic_cast<CMainTablesView*>(tabs.Views().front().get());
-    CObjectListView* list = browser->ObjectList();
+    const CBrowserKind& tablesKind = BrowserKindOf(EObjectKind::Table);
+    frame.Opener().ShowBrowser(tablesKind);
+    CMainBrowserView* browser = frame.Opener().FindBrowser(tablesKind);
+    CDBLeftView* list = browser->ObjectList();
     if (list->Model().RowCount() != kTables)
         throw std::runtime_error("the tables browser does not list every table");
 
@@ -224,7 +225,7 @@ int main(int argc, char** argv)
     if (columns > 0 && select > 0)
         std::printf("Selecting a table / bare SHOW COLUMNS: %.2f\n", select / columns);
 
-    tabs.CloseAllTabs();
+    frame.Tabs().CloseAllTabs();
     mysql_close(bare);
     MYSQL* admin = ConnectAdmin(nullptr);
     Run(admin, "DROP DATABASE `" + database + "`");

@@ -5,6 +5,7 @@
 // Run through scripts/bench (it starts the server and sets the logins).
 
 #include "db/DBSession.h"
+#include "db/ScriptRunner.h"
 #include "db/StatementSplitter.h"
 
 #include <benchmark/benchmark.h>
@@ -116,8 +117,8 @@ void BM_AgainstPlainLoop(benchmark::State& state)
                 const auto start = std::chrono::steady_clock::now();
                 if (isOurs) {
                     std::string status;
-                    std::vector<std::string> columns, rows;
-                    if (!session.ExecuteScript(slices[slice], status, columns, rows))
+                    CQueryResult result;
+                    if (!CScriptRunner(session).ExecuteScript(slices[slice], status, result))
                         throw std::runtime_error(status);
                 } else {
                     for (const std::string& statement : statements[slice]) {
@@ -164,8 +165,8 @@ void BM_AgainstCommandLineClient(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             if (isOurs) {
                 std::string status;
-                std::vector<std::string> columns, rows;
-                if (!session.ExecuteScript(InsertScript(), status, columns, rows))
+                CQueryResult result;
+                if (!CScriptRunner(session).ExecuteScript(InsertScript(), status, result))
                     throw std::runtime_error(status);
             } else if (std::system(command.c_str()) != 0) {
                 throw std::runtime_error("mariadb failed");

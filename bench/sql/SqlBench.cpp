@@ -3,8 +3,9 @@
 // ExecuteScript takes to fetch the same rows from the private server.
 
 #include "db/DBSession.h"
+#include "db/ScriptRunner.h"
 #include "sql/SQLQueryView.h"
-#include "sql/SQLResultListView.h"
+#include "ui/ReportGrid.h"
 
 #include <QApplication>
 #include <QTextBlock>
@@ -92,8 +93,9 @@ CDBSession* Session()
             !opened->Connect(user, password, "", "127.0.0.1", static_cast<uint16_t>(std::atoi(port))))
             return std::unique_ptr<CDBSession>();
         std::string status;
-        std::vector<std::string> columns, rows;
-        opened->ExecuteScript("CREATE DATABASE IF NOT EXISTS bench_sql; USE bench_sql;", status, columns, rows);
+        CQueryResult result;
+        CScriptRunner(*opened).ExecuteScript("CREATE DATABASE IF NOT EXISTS bench_sql; USE bench_sql;", status,
+                                             result);
         return opened;
     }();
     return session.get();
@@ -118,28 +120,30 @@ void Fetch(benchmark::State& state)
     const std::string select = WideSelect();
     for (auto _ : state) {
         std::string status;
-        std::vector<std::string> columns, rows;
-        if (!session->ExecuteScript(select, status, columns, rows) || rows.size() != 200) {
+        CQueryResult result;
+        if (!CScriptRunner(*session).ExecuteScript(select, status, result) || result.rows.size() != 200) {
             state.SkipWithError(status.c_str());
             return;
         }
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(result.rows.data());
     }
 }
 void Fill(benchmark::State& state, bool paint)
 {
     CDBSession* session = Session();
     std::string status;
-    std::vector<std::string> columns, rows;
-    if (!session || !session->ExecuteScript(WideSelect(), status, columns, rows)) {
+    CQueryResult result;
+    if (!session || !CScriptRunner(*session).ExecuteScript(WideSelect(), status, result)) {
         state.SkipWithError("no server (run through scripts/bench)");
         return;
     }
-    CSQLResultListView grid;
+    CReportGrid grid;
     grid.resize(800, 400);
     grid.show();
     for (auto _ : state) {
-        grid.ShowResult(columns, rows);
+        // The query tab hands the grid a result of its own each time.
+        grid.Model().SetResult(result);
+        grid.FitColumns();
         if (paint)
             grid.viewport()->repaint();
     }

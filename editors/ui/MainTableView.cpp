@@ -1,55 +1,34 @@
 #include "editors/ui/MainTableView.h"
 
-#include "app/App.h"
-#include "app/CommandIds.h"
-#include "app/IFrame.h"
-#include "app/ITabManager.h"
 #include "editors/ui/EditorForm.h"
 #include "editors/ui/FieldDialog.h"
-#include "ui/GreenPane.h"
+#include "ui/CommandIds.h"
+#include "ui/IFrame.h"
 #include "ui/Icons.h"
 #include "ui/Prompter.h"
+#include "ui/ReportGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
-namespace {
-
-constexpr uint16_t kBuildButton = 1012;
-
-QTableWidgetItem* Cell(const std::string& text)
-{
-    return new QTableWidgetItem(QString::fromStdString(text));
-}
-
-} // namespace
-
-CMainTableView::CMainTableView(const std::string& name)
+CMainTableView::CMainTableView(IFrame& frame, ITabOpener& tabs, CDBSession& session,
+                               const std::string& name)
+    : CEditorView(frame, tabs, session)
 {
     m_definition.existingName = name;
 }
 
-CMainTableView::~CMainTableView() { delete m_pane.data(); }
-
-void CMainTableView::CreateView()
+void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
 {
-    m_pane = new CGreenPane(GetFrame()->GetTabHostWindow());
-    m_form = new CEditorForm(m_pane);
-    m_form->SetCommandHandler([this](uint16_t id) { return OnCommand(id); });
-
-    m_nameBox = CreateNameBox(m_form);
-    m_list = CreateReportList(m_form, {QStringLiteral("Name"), QStringLiteral("Type"),
-                                       QStringLiteral("Null"), QStringLiteral("Default")});
+    m_list = new CReportGrid(m_form);
     m_list->setObjectName(QStringLiteral("fields"));
+    m_list->Model().SetHeaders({"Name", "Type", "Null", "Default"});
+    m_list->horizontalHeader()->setStretchLastSection(true);
 
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Name:"), m_form), 0, 0);
-    top->addWidget(m_nameBox, 0, 1);
-    top->setColumnStretch(3, 1);
+    top.setColumnStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     const struct
     {
@@ -57,8 +36,9 @@ void CMainTableView::CreateView()
         const char* objectName;
         uint16_t id;
     } kButtons[] = {
-        {"Bild script", "build", kBuildButton}, {"Add", "add", ID_FIELD_ADD},
-        {"Edit", "edit", ID_FIELD_EDIT},        {"Delete", "delete", ID_FIELD_DROP},
+        {"Add", "add", ID_FIELD_ADD},
+        {"Edit", "edit", ID_FIELD_EDIT},
+        {"Delete", "delete", ID_FIELD_DROP},
         {"Key", "key", ID_FIELD_KEY},
     };
     for (const auto& def : kButtons) {
@@ -67,32 +47,21 @@ void CMainTableView::CreateView()
         button->setAutoDefault(false);
         const uint16_t id = def.id;
         QObject::connect(button, &QPushButton::clicked, m_form, [this, id] { OnCommand(id); });
-        if (id == kBuildButton)
-            top->addWidget(button, 0, 2);
-        else
-            buttons->addWidget(button);
+        buttons->addWidget(button);
     }
     buttons->addStretch(1);
-
-    auto* layout = new QVBoxLayout(m_form);
-    layout->setContentsMargins(6, 6, 0, 0);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->addWidget(m_list, 1);
+    layout.addLayout(buttons);
+    layout.addWidget(m_list, 1);
 
     if (!m_definition.existingName.empty()) {
         m_nameBox->setText(QString::fromStdString(m_definition.existingName));
         m_nameBox->setEnabled(false);
-        m_definition.LoadColumns(*App().session);
-        FillList();
+        std::string error;
+        if (!m_definition.LoadColumns(m_session, error))
+            m_frame.SetStatusText(error);
     }
-    QObject::connect(m_nameBox, &QLineEdit::textChanged, m_form, [this] { m_bModified = 1; });
-
-    m_pane->SetClient(m_form, true);
-    m_pane->setGeometry(GetFrame()->GetTabHostWindow()->rect());
+    FillList();
 }
-
-QWidget* CMainTableView::GetViewWindow() { return m_pane; }
 
 bool CMainTableView::IsCommandEnabled(uint16_t id)
 {
@@ -108,18 +77,12 @@ bool CMainTableView::IsCommandEnabled(uint16_t id)
     }
 }
 
-bool CMainTableView::CanClose()
-{
-    return CanCloseEditor(m_bModified, m_form);
-}
-
 bool CMainTableView::OnCommand(uint16_t id)
 {
     switch (id) {
     case ID_FIELD_KEY:
         OnKey();
         return true;
-    case kBuildButton:
     case ID_FIELD_BUILD_SCRIPT:
         OnBuild();
         return true;
@@ -139,9 +102,9 @@ bool CMainTableView::OnCommand(uint16_t id)
 
 int CMainTableView::SelectedField()
 {
-    const int row = SelectedRow(*m_list);
+    const int row = m_list->SelectedRow();
     if (row < 0)
-        Prompter().Message(m_form, QStringLiteral("Nothing is selected"), QString(), EButtons::Ok);
+        Tell(QStringLiteral("Nothing is selected"));
     return row;
 }
 
@@ -190,31 +153,21 @@ void CMainTableView::OnKey()
     FillList();
 }
 
-void CMainTableView::OnBuild()
+CEditorView::CBuilt CMainTableView::Build()
 {
-    const TableScript built = m_definition.BuildScript(m_nameBox->text().toStdString());
-    for (const std::string& message : built.messages)
-        Prompter().Message(m_form, QString::fromStdString(message), QString(), EButtons::Ok);
-    if (!built.script)
-        return;
-    App().tabs->OpenQuery(*built.script);
-    if (built.createMode)
-        m_bModified = 0;
+    TableScript built = m_definition.BuildScript(m_nameBox->text().toStdString());
+    return {std::move(built.messages), std::move(built.script), built.createMode};
 }
 
 void CMainTableView::FillList()
 {
-    m_list->setRowCount(0);
-    m_list->setRowCount(static_cast<int>(m_definition.fields.size()));
-    int row = 0;
+    std::vector<CResultRow> rows;
+    std::vector<QIcon> icons;
     for (const FieldInfo& field : m_definition.fields) {
-        QTableWidgetItem* name = Cell(field.name);
-        name->setIcon(LoadIcon(field.isKey ? IDI_FIELD_KEY : IDI_FIELD_PLAIN));
-        m_list->setItem(row, 0, name);
-        m_list->setItem(row, 1, Cell(field.type));
-        m_list->setItem(row, 2, Cell(field.allowNull ? "yes" : "no"));
-        m_list->setItem(row, 3, Cell(field.defaultValue));
-        ++row;
+        rows.push_back({{field.name}, {field.type}, {field.allowNull ? "yes" : "no"}, {field.defaultValue}});
+        icons.push_back(LoadIcon(field.isKey ? IDI_FIELD_KEY : IDI_FIELD_PLAIN));
     }
-    FitColumns(*m_list);
+    m_list->Model().SetRows(std::move(rows));
+    m_list->Model().SetRowIcons(std::move(icons));
+    m_list->FitColumns();
 }

@@ -1,5 +1,7 @@
 #include "editors/ui/RoutineTypeDlg.h"
 
+#include "ui/Prompter.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,4 +24,12 @@ void CRoutineTypeDlg::Choose(const char* kind)
 {
     m_strKind = kind;
     accept();
+}
+
+std::string AskRoutineKind(QWidget* owner)
+{
+    CRoutineTypeDlg dialog(owner);
+    if (Prompter().RunDialog(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.Kind();
 }

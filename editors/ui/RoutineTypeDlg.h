@@ -18,3 +18,9 @@ private:
 
     std::string m_strKind;
 };
+
+class QWidget;
+
+// Asks the kind of a new routine: "PROCEDURE" or "FUNCTION", empty when the
+// question was cancelled.
+std::string AskRoutineKind(QWidget* owner);

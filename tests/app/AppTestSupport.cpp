@@ -1,14 +1,14 @@
 #include "tests/app/AppTestSupport.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "ui/Prompter.h"
 
 #include <QEventLoop>
 #include <QTabWidget>
 #include <QTimer>
 
-CTestView::CTestView(std::set<uint16_t> enabled, bool modified)
-    : m_enabled(std::move(enabled))
+CTestView::CTestView(CMainFrame& frame, std::set<uint16_t> enabled, bool modified)
+    : m_frame(frame), m_enabled(std::move(enabled))
 {
     m_bModified = modified ? 1 : 0;
 }
@@ -20,16 +20,16 @@ CTestView::~CTestView()
     delete m_edit.data();
 }
 
-void CTestView::CreateView()
+void CTestView::CreateView(QWidget* parent)
 {
-    m_edit = new QLineEdit(GetFrame()->GetTabHostWindow());
+    m_edit = new QLineEdit(parent);
 }
 
 void CTestView::Refresh()
 {
     if (m_nRefreshes++ == 0) {
-        m_bRefreshedWhileCurrent = GetFrame()->GetActiveViewWindow() == m_edit;
-        m_bListedAtRefresh = Tabs().FindView(m_edit) != nullptr;
+        m_bRefreshedWhileCurrent = m_frame.GetActiveViewWindow() == m_edit;
+        m_bListedAtRefresh = m_frame.Tabs().FindView(m_edit) != nullptr;
     }
 }
 
@@ -52,11 +52,9 @@ void RunUntilIdle()
 void FrameTest::SetUp()
 {
     config.LoadFromText(CXmlConfig::DefaultContent);
-    tabs = std::make_unique<CTabManager>();
-    App().config = &config;
-    App().session = &session;
-    App().tabs = tabs.get();
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(config, session);
+    tabs = &frame->Tabs();
+    opener = &frame->Opener();
     frame->resize(640, 480);
     frame->show();
     RunUntilIdle();
@@ -64,16 +62,14 @@ void FrameTest::SetUp()
 
 void FrameTest::TearDown()
 {
-    tabs.reset();
+    tabs = nullptr;
+    opener = nullptr;
     frame.reset();
-    App().tabs = nullptr;
-    App().session = nullptr;
-    App().config = nullptr;
 }
 
 CTestView* FrameTest::Open(const std::string& name, std::set<uint16_t> enabled, bool modified)
 {
-    auto* view = new CTestView(std::move(enabled), modified);
+    auto* view = new CTestView(*frame, std::move(enabled), modified);
     view->m_name = name;
     view->m_destroyed = &destroyed;
     tabs->OpenTab(view, name, IDI_TAB_QUERY);

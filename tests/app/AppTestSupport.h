@@ -1,10 +1,10 @@
 #pragma once
 // Small views and a frame fixture for the shell tests.
 
-#include "app/App.h"
-#include "app/IView.h"
 #include "app/MainFrame.h"
-#include "app/TabManager.h"
+#include "ui/TabManager.h"
+#include "app/TabOpener.h"
+#include "ui/IView.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -18,18 +18,23 @@
 #include <string>
 #include <vector>
 
-// A view of one line edit. It enables the ids it is given; when modified it
-// asks the query tab's question and closes only on No.
+// A view of one line edit in a frame. It enables the ids it is given; when
+// modified it asks the query tab's question and closes only on No.
 class CTestView : public IView
 {
 public:
-    explicit CTestView(std::set<uint16_t> enabled = {}, bool modified = false);
+    CTestView(CMainFrame& frame, std::set<uint16_t> enabled = {}, bool modified = false);
     ~CTestView() override;
 
-    void CreateView() override;
+    void CreateView(QWidget* parent) override;
     QWidget* GetViewWindow() override { return m_edit; }
     void Refresh() override;
     bool IsCommandEnabled(uint16_t id) override { return m_enabled.count(id) > 0; }
+    bool OnCommand(uint16_t id) override
+    {
+        m_commands.push_back(id);
+        return true;
+    }
     bool CanClose() override;
 
     QLineEdit* Edit() const { return m_edit; }
@@ -39,11 +44,14 @@ public:
     bool m_bListedAtRefresh = true;
     int m_nRefreshes = 0;
     int m_nCanCloseCalls = 0;
+    // The commands handed to the view, in order.
+    std::vector<uint16_t> m_commands;
     // Tells the test which views are gone.
     std::vector<std::string>* m_destroyed = nullptr;
     std::string m_name;
 
 private:
+    CMainFrame& m_frame;
     std::set<uint16_t> m_enabled;
     QPointer<QLineEdit> m_edit;
 };
@@ -69,7 +77,9 @@ protected:
     CScriptedPrompter prompter;
     CXmlConfig config;
     CDBSession session;
-    std::unique_ptr<CTabManager> tabs;
     std::unique_ptr<CMainFrame> frame;
+    // The frame's.
+    CTabManager* tabs = nullptr;
+    CTabOpener* opener = nullptr;
     std::vector<std::string> destroyed;
 };

@@ -1,6 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "ui/GreenPane.h"
 
 #include <QAction>
@@ -66,7 +66,6 @@ TEST_F(MainFrameTest, StartsWithTitleReadyAndNoTabs)
     EXPECT_EQ(host->count(), 0);
     EXPECT_FALSE(host->tabBar()->isVisible());
     EXPECT_EQ(frame->GetActiveViewWindow(), nullptr);
-    EXPECT_EQ(GetFrame(), frame.get());
     EXPECT_EQ(frame->GetFrameWindow(), frame.get());
 }
 
@@ -209,38 +208,24 @@ TEST_F(MainFrameTest, StatesFollowTheTabThatBecomesCurrent)
     EXPECT_FALSE(MenuAction(*frame, "Elements/Refresh")->isEnabled());
 }
 
-// Records the commands that reach a widget.
-class CCommandRecorder : public QObject
-{
-public:
-    std::vector<uint16_t> ids;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == CCommandEvent::EventType())
-            ids.push_back(static_cast<CCommandEvent*>(event)->Id());
-        return false;
-    }
-};
-
-TEST_F(MainFrameTest, FieldsCommandsGoToTheActiveViewWindow)
+TEST_F(MainFrameTest, ViewCommandsGoToTheActiveView)
 {
     for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_KEY})
         SendCommand(frame.get(), id);
 
-    Open("first");
+    CTestView* first = Open("first");
     CTestView* active = Open("second");
-    CCommandRecorder recorder;
-    active->GetViewWindow()->installEventFilter(&recorder);
 
     MenuAction(*frame, "Fields/Key")->setEnabled(true);
     MenuAction(*frame, "Fields/Key")->trigger();
-    for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT})
+    for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT,
+                              ID_QUERY_EXECUTE, ID_ELEMENT_REFRESH})
         SendCommand(frame.get(), id);
 
-    EXPECT_EQ(recorder.ids, (std::vector<uint16_t>{ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT,
-                                                   ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT}));
+    EXPECT_EQ(active->m_commands, (std::vector<uint16_t>{ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,
+                                                         ID_FIELD_BUILD_SCRIPT, ID_QUERY_EXECUTE,
+                                                         ID_ELEMENT_REFRESH}));
+    EXPECT_TRUE(first->m_commands.empty());
 }
 
 TEST_F(MainFrameTest, ClipboardCommandsActOnTheFocusWidget)
@@ -436,7 +421,7 @@ TEST_P(CloseMainWindow, WithAModifiedQueryTabClosesEveryTabOrKeepsRunning)
     const QString path = directory.filePath(QString::fromUtf8(c.saveAs));
 
     Open("browser");
-    tabs->OpenQuery("SELECT 1;");
+    opener->OpenQuery("SELECT 1;");
     Open("other");
     qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentIndex(0);
     bool closed = false;
@@ -480,6 +465,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseWindowCase{"No", IDNO, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The main frame RunTabulant made, or null.
+CMainFrame* RunningFrame()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<CMainFrame*>(widget))
+            return frame;
+    return nullptr;
+}
+
 TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
 {
     CScriptedPrompter prompter;
@@ -495,7 +489,7 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
     CSeen during;
     CSeen after;
     auto look = [](CSeen& seen) {
-        auto* frame = dynamic_cast<CMainFrame*>(GetFrame());
+        CMainFrame* frame = RunningFrame();
         ASSERT_NE(frame, nullptr);
         seen.visible = frame->isVisible();
         seen.title = frame->windowTitle();
@@ -505,11 +499,11 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
     prompter.OnDialog([&](QDialog& dialog) {
         look(during);
         during.dialog = dialog.windowTitle();
-        during.ownedByFrame = dialog.parentWidget() == GetFrame()->GetFrameWindow();
+        during.ownedByFrame = dialog.parentWidget() == RunningFrame();
         dialog.reject();
         QTimer::singleShot(20, [&] {
             look(after);
-            GetFrame()->GetFrameWindow()->close();
+            RunningFrame()->close();
         });
     });
 
@@ -525,7 +519,7 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
         EXPECT_EQ(seen->tabs, 0);
     }
     EXPECT_TRUE(prompter.Texts().empty());
-    EXPECT_EQ(GetFrame(), nullptr);
+    EXPECT_EQ(RunningFrame(), nullptr);
 }
 
 TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
@@ -534,13 +528,13 @@ TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
     std::vector<std::string> steps;
 
     QTimer::singleShot(50, [&] {
-        Tabs().OpenQuery("SELECT 1;");
+        RunningFrame()->Opener().OpenQuery("SELECT 1;");
         prompter.Answer(IDCANCEL);
-        GetFrame()->GetFrameWindow()->close();
-        steps.push_back(GetFrame()->GetFrameWindow()->isVisible() ? "still running" : "closed");
+        RunningFrame()->close();
+        steps.push_back(RunningFrame()->isVisible() ? "still running" : "closed");
         QTimer::singleShot(20, [&] {
             prompter.Answer(IDNO);
-            GetFrame()->GetFrameWindow()->close();
+            RunningFrame()->close();
         });
     });
 

@@ -1,6 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 
 #include <QTabBar>
 #include <QTabWidget>

@@ -1,7 +1,7 @@
 #include "tests/browsers/BrowserFixture.h"
 
-#include "app/CommandIds.h"
-#include "app/ObjectListView.h"
+#include "ui/CommandIds.h"
+#include "browsers/DBLeftView.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "tests/support/TestServer.h"
@@ -77,13 +77,10 @@ void BrowserTest::SetUp()
 {
     config = std::make_unique<CXmlConfig>(moduleDir.Path());
     config->LoadStartup();
-    App().config = config.get();
     session = std::make_unique<CDBSession>();
-    App().session = session.get();
-    tabs = std::make_unique<CTabManager>();
-    App().tabs = tabs.get();
     AnswerConnect();
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(*config, *session);
+    tabs = &frame->Tabs();
     frame->resize(800, 600);
     frame->show();
     RunEvents();
@@ -94,13 +91,24 @@ void BrowserTest::SetUp()
 
 void BrowserTest::TearDown()
 {
-    tabs.reset();
+    tabs = nullptr;
     frame.reset();
-    App().tabs = nullptr;
     session.reset();
-    App().session = nullptr;
     config.reset();
-    App().config = nullptr;
+}
+
+CMainBrowserView* BrowserTest::Find(EObjectKind kind) const
+{
+    return frame->Opener().FindBrowser(BrowserKindOf(kind));
+}
+
+CMainBrowserView& BrowserTest::Show(EObjectKind kind)
+{
+    Command(BrowserKindOf(kind).showCommand);
+    CMainBrowserView* browser = Find(kind);
+    EXPECT_NE(browser, nullptr);
+    EXPECT_EQ(tabs->ActiveView(), browser);
+    return *browser;
 }
 
 void BrowserTest::AnswerConnect(const TestLogin& login, const std::string& database)
@@ -130,9 +138,9 @@ void BrowserTest::Command(uint16_t id)
 
 bool BrowserTest::Select(CMainBrowserView& browser, const std::string& name)
 {
-    CObjectListView& list = *browser.ObjectList();
+    CDBLeftView& list = *browser.ObjectList();
     for (int row = 0; row < list.Model().RowCount(); ++row) {
-        if (list.Model().Cell(row, 0).toStdString() == name) {
+        if (list.Model().Cell(row, 0).bytes == name) {
             list.selectRow(row);
             return true;
         }
@@ -143,9 +151,9 @@ bool BrowserTest::Select(CMainBrowserView& browser, const std::string& name)
 std::vector<std::string> BrowserTest::Names(CMainBrowserView& browser)
 {
     std::vector<std::string> names;
-    const CListModel& model = browser.ObjectList()->Model();
+    const CReportModel& model = browser.ObjectList()->Model();
     for (int row = 0; row < model.RowCount(); ++row)
-        names.push_back(model.Cell(row, 0).toStdString());
+        names.push_back(model.Cell(row, 0).bytes);
     return names;
 }
 
@@ -157,11 +165,11 @@ std::string BrowserTest::Header(CMainBrowserView& browser)
 std::vector<std::string> BrowserTest::Details(CMainBrowserView& browser)
 {
     std::vector<std::string> rows;
-    const CListModel& model = browser.DetailList()->Model();
+    const CReportModel& model = browser.DetailList()->Model();
     for (int row = 0; row < model.RowCount(); ++row) {
         std::string text;
         for (int column = 0; column < model.ColumnCount(); ++column)
-            text += (column ? "\t" : "") + model.Cell(row, column).toStdString();
+            text += (column ? "\t" : "") + model.CellText(row, column).toStdString();
         rows.push_back(text);
     }
     return rows;

@@ -2,10 +2,10 @@
 // A shown main frame with its tab manager, a session on a database holding
 // tables, views, procedures and functions, and the prompter double.
 
-#include "app/App.h"
-#include "app/MainBrowserView.h"
 #include "app/MainFrame.h"
-#include "app/TabManager.h"
+#include "ui/TabManager.h"
+#include "app/TabOpener.h"
+#include "browsers/MainBrowserView.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
 #include "tests/config/TempHome.h"
@@ -32,25 +32,10 @@ protected:
     void AnswerConnect(const TestLogin& login = {}, const std::string& database = {});
     void Command(uint16_t id);
 
-    // The listed browser of that class, or null.
-    template <typename T>
-    T* Find() const
-    {
-        for (const auto& view : tabs->Views())
-            if (auto* found = dynamic_cast<T*>(view.get()))
-                return found;
-        return nullptr;
-    }
-    // Shows the browser of that class (opening it) and returns it.
-    template <typename T>
-    T& Show(uint16_t showCommand)
-    {
-        Command(showCommand);
-        T* browser = Find<T>();
-        EXPECT_NE(browser, nullptr);
-        EXPECT_EQ(tabs->ActiveView(), browser);
-        return *browser;
-    }
+    // The listed browser of that kind, or null.
+    CMainBrowserView* Find(EObjectKind kind) const;
+    // Shows the browser of that kind with its "Database" command and returns it.
+    CMainBrowserView& Show(EObjectKind kind);
 
     // Selects the row holding the name (the first of several); false when absent.
     static bool Select(CMainBrowserView& browser, const std::string& name);
@@ -77,8 +62,9 @@ protected:
     CTempDir moduleDir;
     std::unique_ptr<CXmlConfig> config;
     std::unique_ptr<CDBSession> session;
-    std::unique_ptr<CTabManager> tabs;
     std::unique_ptr<CMainFrame> frame;
+    // The frame's.
+    CTabManager* tabs = nullptr;
 };
 
 // Runs the event loop until no event is left (posted commands included).

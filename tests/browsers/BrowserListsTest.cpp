@@ -3,13 +3,10 @@
 
 #include "tests/browsers/BrowserFixture.h"
 
-#include "app/CommandIds.h"
-#include "app/CommandTable.h"
-#include "app/MainProcsView.h"
-#include "app/MainTablesView.h"
-#include "app/MainViewsView.h"
-#include "app/ObjectListView.h"
-#include "app/ReportListView.h"
+#include "ui/CommandIds.h"
+#include "ui/CommandTable.h"
+#include "browsers/DBLeftView.h"
+#include "ui/ReportGrid.h"
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
 #include "ui/Icons.h"
@@ -41,9 +38,9 @@ std::vector<std::string> AdminShowColumns(const std::string& db, const std::stri
 TEST_F(BrowserTest, ConnectOpensEachBrowserOnceWithItsObjects)
 {
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Tables", "Views", "Routines"}));
-    auto* tables = Find<CMainTablesView>();
-    auto* views = Find<CMainViewsView>();
-    auto* routines = Find<CMainProcsView>();
+    auto* tables = Find(EObjectKind::Table);
+    auto* views = Find(EObjectKind::View);
+    auto* routines = Find(EObjectKind::Routine);
     ASSERT_TRUE(tables && views && routines);
     EXPECT_EQ(tabs->ActiveView(), tables);
 
@@ -60,7 +57,7 @@ TEST_F(BrowserTest, ConnectOpensEachBrowserOnceWithItsObjects)
     for (const auto& [browser, icon] : browsers) {
         const QImage expected = LoadIcon(icon).pixmap(16, 16).toImage();
         ASSERT_FALSE(expected.isNull());
-        const CListModel& model = browser->ObjectList()->Model();
+        const CReportModel& model = browser->ObjectList()->Model();
         for (int row = 0; row < model.RowCount(); ++row)
             EXPECT_EQ(model.data(model.index(row, 0), Qt::DecorationRole).value<QIcon>()
                           .pixmap(16, 16).toImage(),
@@ -104,15 +101,15 @@ TEST_F(BrowserTest, ConnectingAgainReloadsTheSameBrowsersAndKeepsOtherTabs)
     AnswerConnect();
     Command(ID_DB_CONNECT);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Tables", "Views", "Routines", "SQL"}));
-    EXPECT_EQ(tabs->ActiveView(), Find<CMainTablesView>());
-    EXPECT_THAT(Names(*Find<CMainTablesView>()), ::testing::Contains("again"));
-    EXPECT_THAT(Names(*Find<CMainViewsView>()), ::testing::Contains("again_view"));
+    EXPECT_EQ(tabs->ActiveView(), Find(EObjectKind::Table));
+    EXPECT_THAT(Names(*Find(EObjectKind::Table)), ::testing::Contains("again"));
+    EXPECT_THAT(Names(*Find(EObjectKind::View)), ::testing::Contains("again_view"));
     test_server::Admin("DROP VIEW " + db + "again_view; DROP TABLE " + db + "again");
 }
 
 TEST_F(BrowserTest, SelectingATableShowsReplacesAndHidesItsColumns)
 {
-    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    auto& tables = Show(EObjectKind::Table);
     EXPECT_EQ(tables.DetailList()->Model().ColumnCount(), 6);
     EXPECT_EQ(tables.DetailList()->model()->headerData(4, Qt::Horizontal).toString(), "Default");
 
@@ -180,7 +177,7 @@ TEST_F(BrowserTest, SelectingAViewOrRoutineShowsItsCatalogueRow)
 
 TEST_F(BrowserTest, RoutineNameOfTwoRoutinesShowsAnEmptyInformationList)
 {
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     ASSERT_TRUE(Select(routines, "double_it"));
     ASSERT_FALSE(Details(routines).empty());
     ASSERT_TRUE(Select(routines, "twin"));
@@ -193,11 +190,11 @@ TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
     const std::string db = "`" + s_database + "`.";
     test_server::Admin("CREATE TABLE " + db + "fresh (a int); CREATE VIEW " + db +
                        "fresh_view AS SELECT 1 AS a; DROP TABLE " + db + "notes");
-    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    auto& tables = Show(EObjectKind::Table);
     EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "notes", InjectionName()));
     Command(ID_ELEMENT_REFRESH);
     EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "fresh", InjectionName()));
-    auto& views = Show<CMainViewsView>(ID_DB_SHOW_VIEWS);
+    auto& views = Show(EObjectKind::View);
     Command(ID_ELEMENT_REFRESH);
     EXPECT_THAT(Names(views), UnorderedElementsAre("item_labels", "it's", "semi;colon", "fresh_view"));
     test_server::Admin("DROP VIEW " + db + "fresh_view; DROP TABLE " + db + "fresh;"
@@ -206,12 +203,12 @@ TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
 
 TEST_F(BrowserTest, NotConnectedGivesAnEmptyListAndTheStatus)
 {
-    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    auto& tables = Show(EObjectKind::Table);
     ASSERT_TRUE(Select(tables, "items"));
-    CDBSession unconnected;
-    App().session = &unconnected;
+    // As a session that never connected: no connection, no database.
+    session->Close();
+    session->SetDatabase("");
     Command(ID_ELEMENT_REFRESH);
-    App().session = session.get();
     EXPECT_EQ(Header(tables), "::tables");
     EXPECT_TRUE(Names(tables).empty());
     EXPECT_FALSE(DetailsShown(tables));
@@ -220,7 +217,7 @@ TEST_F(BrowserTest, NotConnectedGivesAnEmptyListAndTheStatus)
 
 TEST_F(BrowserTest, AfterTheConnectionIsLostOldRowsShowAnEmptyDetailList)
 {
-    auto& views = Show<CMainViewsView>(ID_DB_SHOW_VIEWS);
+    auto& views = Show(EObjectKind::View);
     session->Close();
     ASSERT_TRUE(Select(views, "item_labels"));
     EXPECT_TRUE(DetailsShown(views));
@@ -230,7 +227,7 @@ TEST_F(BrowserTest, AfterTheConnectionIsLostOldRowsShowAnEmptyDetailList)
 
 TEST_F(BrowserTest, SplitterBarStartsAtAQuarterAndKeepsItsDistanceFromTheLeft)
 {
-    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    auto& tables = Show(EObjectKind::Table);
     RunEvents();
     const int hostWidth = frame->GetTabHostWindow()->width();
     EXPECT_EQ(tables.ListPane()->width(), hostWidth / 4);
@@ -250,9 +247,9 @@ TEST_F(BrowserTest, ListColumnsFitTheirLongestTextAndHeader)
 {
     const std::string longName(60, 'w');
     test_server::Admin("CREATE TABLE `" + s_database + "`.`" + longName + "` (a int)");
-    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    auto& tables = Show(EObjectKind::Table);
     Command(ID_ELEMENT_REFRESH);
-    CObjectListView& list = *tables.ObjectList();
+    CDBLeftView& list = *tables.ObjectList();
     const QFontMetrics metrics(list.font());
     EXPECT_GE(list.columnWidth(0),
               metrics.horizontalAdvance(QString::fromStdString(longName)) + list.iconSize().width());
@@ -262,7 +259,7 @@ TEST_F(BrowserTest, ListColumnsFitTheirLongestTextAndHeader)
     EXPECT_EQ(list.horizontalScrollBar()->maximum(), list.columnWidth(0) - list.viewport()->width());
 
     ASSERT_TRUE(Select(tables, "items"));
-    CReportListView& details = *tables.DetailList();
+    CReportGrid& details = *tables.DetailList();
     // "varchar(40)" is wider than its header "Type"; "Default" wider than its cells.
     EXPECT_GE(details.columnWidth(1), metrics.horizontalAdvance("varchar(40)"));
     EXPECT_GE(details.columnWidth(4), QFontMetrics(details.horizontalHeader()->font())

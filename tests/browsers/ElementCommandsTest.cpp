@@ -3,15 +3,12 @@
 
 #include "tests/browsers/BrowserFixture.h"
 
-#include "app/CommandIds.h"
-#include "app/MainProcsView.h"
-#include "app/MainTablesView.h"
-#include "app/MainViewsView.h"
-#include "app/ObjectListView.h"
+#include "ui/CommandIds.h"
+#include "browsers/DBLeftView.h"
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
-#include "sql/SQLResultListView.h"
+#include "ui/ReportGrid.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -83,7 +80,7 @@ TEST_F(BrowserTest, DropOpensTheQuotedStatementAndChangesNothing)
 
 TEST_F(BrowserTest, EditAndDropOfAProcedureAndFunctionOfOneNameOpenNothing)
 {
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     ASSERT_TRUE(Select(routines, "twin"));
     Command(ID_ELEMENT_EDIT);
     Command(ID_ELEMENT_DROP);
@@ -94,7 +91,7 @@ TEST_F(BrowserTest, EditAndDropOfAProcedureAndFunctionOfOneNameOpenNothing)
 TEST_F(BrowserTest, DroppedStatementRunsInItsQueryTab)
 {
     test_server::Admin("CREATE PROCEDURE `" + s_database + "`.`odd name`() SELECT 3");
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     Command(ID_ELEMENT_REFRESH);
     ASSERT_TRUE(Select(routines, "odd name"));
     Command(ID_ELEMENT_DROP);
@@ -163,7 +160,7 @@ TEST_F(BrowserTest, WithoutSelectionEditAndDropSayNothingIsSelectedAndBrowseDoes
 
 TEST_F(BrowserTest, BrowseOnTheRoutinesBrowserDoesNothing)
 {
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     ASSERT_TRUE(Select(routines, "restock"));
     Command(ID_ELEMENT_BROWSE);
     RunEvents();
@@ -173,7 +170,7 @@ TEST_F(BrowserTest, BrowseOnTheRoutinesBrowserDoesNothing)
 
 TEST_F(BrowserTest, EditOnARoutineOpensItsRecreateScriptInAQueryTab)
 {
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     ASSERT_TRUE(Select(routines, "restock"));
     Command(ID_ELEMENT_EDIT);
     ASSERT_NE(ActiveQuery(), nullptr);
@@ -196,7 +193,7 @@ TEST_F(BrowserTest, ElementCommandsOutsideABrowserDoNothing)
 
 TEST_F(BrowserTest, ContextMenuOffersTheElementsMenuAndItsCommandsReachTheFrame)
 {
-    auto& tables = Show<CMainTablesView>(ID_DB_SHOW_TABLES);
+    auto& tables = Show(EObjectKind::Table);
     RunEvents();
     std::vector<QString> offered;
     // Chooses the item with this caption in the menu that opens next.
@@ -296,7 +293,7 @@ TEST_F(BrowserTest, RoutineDropWorksForAUserWhoCannotReadMysqlProc)
     AnswerConnect(test_server::Limited(), limited);
     Command(ID_DB_CONNECT);
     ASSERT_TRUE(session->IsConnected()) << StatusText();
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     EXPECT_THAT(Names(routines), ::testing::UnorderedElementsAre("lp", "lf"));
     for (const auto& [name, text] : {std::pair<std::string, std::string>{"lp", "DROP PROCEDURE\t `lp`;"},
                                      {"lf", "DROP FUNCTION\t `lf`;"}}) {
@@ -311,7 +308,7 @@ TEST_F(BrowserTest, RoutineDropWorksForAUserWhoCannotReadMysqlProc)
 
 TEST_F(BrowserTest, RoutineLookUpFailureGoesToTheStatusBarAndOpensNothing)
 {
-    auto& routines = Show<CMainProcsView>(ID_DB_SHOW_ROUTINES);
+    auto& routines = Show(EObjectKind::Routine);
     session->Close();
     ASSERT_TRUE(Select(routines, "restock"));
     const size_t before = tabs->Views().size();

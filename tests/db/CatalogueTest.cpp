@@ -1,11 +1,10 @@
+#include "db/Catalogue.h"
 #include "db/SqlText.h"
 #include "tests/db/DBFixture.h"
 
 #include <algorithm>
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 Lines Sorted(Lines lines)
 {
@@ -18,6 +17,18 @@ class Catalogue : public DBFixture
 protected:
     Catalogue() : DBFixture("db_catalogue") {}
 
+    // SHOW COLUMNS appended to rows as row texts.
+    bool ListColumns(const std::string& table, Lines& rows)
+    {
+        std::vector<CResultRow> read;
+        const bool ok = catalogue.ListColumns(table, read);
+        for (const std::string& text : RowTexts(read))
+            rows.push_back(text);
+        return ok;
+    }
+
+    CCatalogue catalogue{session};
+
     void Admin(const std::string& sql) { test_server::Admin("USE " + QuoteIdentifier(Database()) + ";" + sql); }
 };
 
@@ -26,23 +37,21 @@ TEST_F(Catalogue, ListsTablesViewsAndRoutinesApart)
     Admin("CREATE TABLE t1 (a INT); CREATE TABLE t2 (a INT); CREATE VIEW v1 AS SELECT a FROM t1;"
           "CREATE PROCEDURE r() SELECT 1; CREATE FUNCTION r() RETURNS INT RETURN 1;");
     Lines tables{"kept"}, views{"kept"}, routines{"kept"};
-    session.ListTables(tables);
-    session.ListViews(views);
-    session.ListRoutines(routines);
+    EXPECT_TRUE(catalogue.ListTables(tables));
+    EXPECT_TRUE(catalogue.ListViews(views));
+    EXPECT_TRUE(catalogue.ListRoutines(routines));
     EXPECT_EQ(Sorted(tables), (Lines{"kept", "t1", "t2"}));
     EXPECT_EQ(views, (Lines{"kept", "v1"}));
     EXPECT_EQ(routines, (Lines{"kept", "r", "r"}));
-    EXPECT_TRUE(status.texts.empty());
 }
 
 TEST_F(Catalogue, EmptyDatabaseAppendsNothing)
 {
     Lines names;
-    session.ListTables(names);
-    session.ListViews(names);
-    session.ListRoutines(names);
+    EXPECT_TRUE(catalogue.ListTables(names));
+    EXPECT_TRUE(catalogue.ListViews(names));
+    EXPECT_TRUE(catalogue.ListRoutines(names));
     EXPECT_TRUE(names.empty());
-    EXPECT_TRUE(status.texts.empty());
 }
 
 TEST_F(Catalogue, ColumnsAsRowTexts)
@@ -50,25 +59,24 @@ TEST_F(Catalogue, ColumnsAsRowTexts)
     Admin("CREATE TABLE `a``b c;d` (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
           " v VARCHAR(5) NULL DEFAULT NULL, w INT NOT NULL DEFAULT 7)");
     Lines rows{"kept"};
-    session.ListColumns("a`b c;d", rows);
+    EXPECT_TRUE(ListColumns("a`b c;d", rows));
     EXPECT_EQ(rows, (Lines{"kept", "id\tint(11)\tNO\tPRI\tnull\tauto_increment\t",
                            "v\tvarchar(5)\tYES\t\tnull\t\t", "w\tint(11)\tNO\t\t7\t\t"}));
-    EXPECT_TRUE(status.texts.empty());
 }
 
-TEST_F(Catalogue, FailuresGoToTheStatusBarAndLeaveTheList)
+TEST_F(Catalogue, FailuresLeaveTheirTextAndTheList)
 {
     Lines rows{"kept"};
-    session.ListColumns("nope", rows);
+    EXPECT_FALSE(ListColumns("nope", rows));
     EXPECT_EQ(rows, Lines{"kept"});
-    EXPECT_EQ(status.texts, Lines{"MySql query error: Table '" + Database() + ".nope' doesn't exist"});
+    EXPECT_EQ(session.GetErrorText(), "MySql query error: Table '" + Database() + ".nope' doesn't exist");
 
     session.Close();
-    status.texts.clear();
-    session.ListTables(rows);
-    session.ListColumns("t", rows);
+    EXPECT_FALSE(catalogue.ListTables(rows));
+    EXPECT_EQ(session.GetErrorText(), "MySql is not initialized");
+    EXPECT_FALSE(ListColumns("t", rows));
+    EXPECT_EQ(session.GetErrorText(), "MySql is not initialized");
     EXPECT_EQ(rows, Lines{"kept"});
-    EXPECT_EQ(status.texts, (Lines{"MySql is not initialized", "MySql is not initialized"}));
 }
 
 // Names with quotes, backquotes, blanks and semicolons still give valid statements.
@@ -80,25 +88,23 @@ TEST_F(Catalogue, AwkwardNames)
                        "; CREATE TABLE `it's; a \"t\"` (`c'; x` INT); CREATE VIEW `v'; \\` AS SELECT 1 AS a");
     session.SetDatabase(name);
     Lines tables, columns;
-    session.ListTables(tables);
+    EXPECT_TRUE(catalogue.ListTables(tables));
     EXPECT_EQ(tables, Lines{"it's; a \"t\""});
     session.Close();
     const TestLogin admin = test_server::Admin();
     ASSERT_TRUE(session.Connect(admin.user, admin.password, name, admin.host, admin.port))
         << session.GetErrorText();
-    session.ListColumns("it's; a \"t\"", columns);
+    EXPECT_TRUE(ListColumns("it's; a \"t\"", columns));
     EXPECT_EQ(columns, Lines{"c'; x\tint(11)\tYES\t\tnull\t\t"});
-    EXPECT_TRUE(status.texts.empty());
 
     // The information query of a view is one statement, whatever the names hold.
     std::string text;
-    Lines names, rows;
-    ASSERT_TRUE(session.ExecuteScript("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
-                                          session.EscapeString(name) + " AND TABLE_NAME=" +
-                                          session.EscapeString("v'; \\") + ";",
-                                      text, names, rows))
+    CQueryResult record;
+    ASSERT_TRUE(catalogue.ReadInformationRow("VIEWS", "TABLE_SCHEMA", "TABLE_NAME", "v'; \\", text, record))
         << text;
-    EXPECT_EQ(rows, Lines{"v'; \\\t"});
+    ASSERT_EQ(record.rows.size(), 1u);
+    EXPECT_EQ(ColumnNames(record)[2], "TABLE_NAME");
+    EXPECT_EQ(record.rows[0][2].bytes, "v'; \\");
     test_server::Admin("DROP DATABASE " + QuoteIdentifier(name));
 }
 
@@ -114,13 +120,12 @@ TEST_F(Catalogue, AccessDeniedReportsTheServerText)
     const TestLogin admin = test_server::Admin();
     ASSERT_TRUE(session.Connect(user, "pw", Database(), admin.host, admin.port)) << session.GetErrorText();
     Lines rows{"kept"};
-    session.ListColumns("open_t", rows);
+    EXPECT_TRUE(ListColumns("open_t", rows));
     EXPECT_EQ(rows.size(), 2u);
-    session.ListColumns("closed_t", rows);
+    EXPECT_FALSE(ListColumns("closed_t", rows));
     EXPECT_EQ(rows.size(), 2u);
-    ASSERT_EQ(status.texts.size(), 1u);
-    EXPECT_EQ(status.texts[0], "MySql query error: SELECT command denied to user '" + user +
-                                   "'@'127.0.0.1' for table `" + Database() + "`.`closed_t`");
+    EXPECT_EQ(session.GetErrorText(), "MySql query error: SELECT command denied to user '" + user +
+                                          "'@'127.0.0.1' for table `" + Database() + "`.`closed_t`");
     test_server::Admin("DROP USER " + account);
 }
 

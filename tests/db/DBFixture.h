@@ -1,34 +1,35 @@
 #pragma once
-// A session connected as admin to a fresh database of the private server, and
-// a frame that records the status-bar texts.
+// A session connected as admin to a fresh database of the private server.
 
-#include "app/IFrame.h"
 #include "db/DBSession.h"
+#include "db/ScriptRunner.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-class CStatusRecorder : public IFrame
-{
-public:
-    std::vector<std::string> texts;
+using Lines = std::vector<std::string>;
 
-    QWidget* GetFrameWindow() override { return nullptr; }
-    QWidget* GetTabHostWindow() override { return nullptr; }
-    QWidget* GetActiveViewWindow() override { return nullptr; }
-    void SetStatusText(const std::string& text, const std::string& detail) override
-    {
-        texts.push_back(text + detail);
-    }
-    void AddTab(IView*, const std::string&, uint16_t) override {}
-    void RefreshDetails() override {}
-    void SetTitle(const std::string&) override {}
-    const QFont& GetEditorFont() override { std::abort(); }
-};
+// A result as the tests compare it: the column names, and the rows as row texts.
+inline Lines ColumnNames(const CQueryResult& result)
+{
+    Lines names;
+    for (const CResultColumn& column : result.columns)
+        names.push_back(column.name);
+    return names;
+}
+
+inline Lines RowTexts(const std::vector<CResultRow>& rows)
+{
+    Lines texts;
+    for (const CResultRow& row : rows)
+        texts.push_back(RowText(row));
+    return texts;
+}
+
+inline Lines RowTexts(const CQueryResult& result) { return RowTexts(result.rows); }
 
 class DBFixture : public ::testing::Test
 {
@@ -38,7 +39,6 @@ protected:
 
     void SetUp() override
     {
-        SetFrame(&status);
         test_server::FreshDatabase(m_name);
         const TestLogin admin = test_server::Admin();
         ASSERT_TRUE(session.Connect(admin.user, admin.password, m_name, admin.host, admin.port))
@@ -50,21 +50,29 @@ protected:
     {
         session.Close();
         test_server::DropDatabase(m_name);
-        SetFrame(nullptr);
+    }
+
+    // Runs a script on the session; columns and rows get the last statement's result.
+    bool ExecuteScript(const std::string& script, std::string& status, Lines& columns, Lines& rows)
+    {
+        CQueryResult result;
+        const bool ok = CScriptRunner(session).ExecuteScript(script, status, result);
+        columns = ColumnNames(result);
+        rows = RowTexts(result);
+        return ok;
     }
 
     // Runs a script that must succeed, returning its rows.
-    std::vector<std::string> Run(const std::string& script)
+    Lines Run(const std::string& script)
     {
         std::string text;
-        std::vector<std::string> columns, rows;
-        EXPECT_TRUE(session.ExecuteScript(script, text, columns, rows)) << text;
+        Lines columns, rows;
+        EXPECT_TRUE(ExecuteScript(script, text, columns, rows)) << text;
         return rows;
     }
 
     const std::string& Database() const { return m_name; }
 
-    CStatusRecorder status;
     CDBSession session;
 
 private:

@@ -69,11 +69,11 @@ TEST_F(Session, FailuresLeaveTheirTextUntilTheNextAccessor)
     session.GetRowCount();
     EXPECT_EQ(session.GetErrorText(), "");
 
-    std::vector<std::string> columns;
-    EXPECT_FALSE(session.FetchColumnNames(columns));
+    std::vector<CResultColumn> columns;
+    EXPECT_FALSE(session.FetchColumns(columns));
     EXPECT_EQ(session.GetErrorText(), "No result selected");
     session.Close();
-    EXPECT_FALSE(session.FetchColumnNames(columns));
+    EXPECT_FALSE(session.FetchColumns(columns));
     EXPECT_EQ(session.GetErrorText(), "Not connected");
     EXPECT_FALSE(session.Query("SELECT 1"));
     EXPECT_EQ(session.GetErrorText(), "MySql is not initialized");
@@ -108,33 +108,53 @@ TEST_F(Session, CallDoesNotBreakTheNextStatement)
                        "CREATE PROCEDURE put() INSERT INTO t VALUES (7), (8);"
                        "CREATE PROCEDURE bad() BEGIN SELECT 1; SELECT * FROM missing; END;");
     std::string text;
-    std::vector<std::string> columns, rows;
-    ASSERT_TRUE(session.ExecuteScript("CALL two(); SELECT 3 AS c;", text, columns, rows)) << text;
+    Lines columns, rows;
+    ASSERT_TRUE(ExecuteScript("CALL two(); SELECT 3 AS c;", text, columns, rows)) << text;
     EXPECT_EQ(columns, std::vector<std::string>{"c"});
     EXPECT_EQ(rows, std::vector<std::string>{"3\t"});
 
     text.clear();
-    ASSERT_TRUE(session.ExecuteScript("CALL two();", text, columns, rows)) << text;
+    ASSERT_TRUE(ExecuteScript("CALL two();", text, columns, rows)) << text;
     EXPECT_EQ(rows, std::vector<std::string>{"1\t"}) << "the first result is kept";
 
     text.clear();
-    ASSERT_TRUE(session.ExecuteScript("CALL put(); SELECT COUNT(*) FROM t;", text, columns, rows))
+    ASSERT_TRUE(ExecuteScript("CALL put(); SELECT COUNT(*) FROM t;", text, columns, rows))
         << text;
     EXPECT_EQ(rows, std::vector<std::string>{"2\t"});
     EXPECT_TRUE(std::regex_match(text, std::regex(R"(Successfull on \d+\.\d\d sec\.Affected rows: 2\.\r\n)"
                                                   R"(Successfull on \d+\.\d\d sec\.Selected rows: 1\.\r\n)")))
         << text;
 
-    // An error among the later results fails the statement, and the session stays usable.
+    // An error among the later results fails the statement (its status says so,
+    // not "Successfull"), the statements after it do not run, and the session
+    // stays usable.
     text.clear();
-    status.texts.clear();
-    EXPECT_FALSE(session.ExecuteScript("CALL bad(); SELECT 4;", text, columns, rows));
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(Successfull on \d+\.\d\d sec\.)"))) << text;
-    ASSERT_EQ(status.texts.size(), 1u);
-    EXPECT_NE(status.texts[0].find("Error: Table '" + Database() + ".missing' doesn't exist"),
-              std::string::npos)
-        << status.texts[0];
+    EXPECT_FALSE(ExecuteScript("CALL bad(); SELECT 4;", text, columns, rows));
+    EXPECT_EQ(text, "Error: Table '" + Database() + ".missing' doesn't exist");
+    EXPECT_TRUE(columns.empty());
     EXPECT_EQ(Run("SELECT 5;"), std::vector<std::string>{"5\t"});
+}
+
+// A statement whose rows fail part-way reports the failure, not success.
+TEST_F(Session, ErrorWhileTheRowsArriveFailsTheStatement)
+{
+    test_server::Admin("USE `" + Database() + "`; CREATE TABLE t (id INT);"
+                       "CREATE PROCEDURE changes_then_fails() BEGIN UPDATE t SET id = 2; SELECT ROW_COUNT() AS changed;"
+                       " SELECT * FROM missing; END;"
+                       "INSERT INTO t VALUES (1)");
+    std::string text;
+    Lines columns, rows;
+    EXPECT_FALSE(ExecuteScript("CALL changes_then_fails(); SELECT 6;", text, columns, rows));
+    EXPECT_EQ(text, "Error: Table '" + Database() + ".missing' doesn't exist");
+
+    // The error comes with row 150,001, after the first rows were sent.
+    text.clear();
+    EXPECT_FALSE(ExecuteScript("SELECT IF(seq <= 150000, seq, (SELECT 1 UNION SELECT 2)) AS v"
+                               " FROM seq_1_to_200000; SELECT 7;",
+                               text, columns, rows));
+    EXPECT_EQ(text, "Error: Subquery returns more than 1 row");
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(Run("SELECT 8;"), std::vector<std::string>{"8\t"});
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // The timing figure varies: compare it as '#'.
 std::string MaskTimes(const std::string& status)
 {
@@ -47,21 +45,24 @@ TEST_P(ExecuteCases, GivesStatusColumnsAndRows)
 {
     const ScriptCase& c = GetParam();
     std::string text;
-    Lines columns{"left"}, rows{"over"};
-    EXPECT_EQ(session.ExecuteScript(c.script, text, columns, rows), c.ok);
+    // What the result held before: left alone when nothing runs.
+    CQueryResult result;
+    result.columns = {{"left"}};
+    result.rows = {{{"over"}}};
+    EXPECT_EQ(CScriptRunner(session).ExecuteScript(c.script, text, result), c.ok);
     EXPECT_EQ(MaskTimes(text), c.status);
-    EXPECT_EQ(columns, c.columns);
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(ColumnNames(result), c.columns);
+    EXPECT_EQ(RowTexts(result), c.rows);
 }
 
 const std::string kSelected = "Successfull on # sec.Selected rows: ";
 const std::string kAffected = "Successfull on # sec.Affected rows: ";
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ExecuteCases, ::testing::Values(
-    ScriptCase{"empty", "", true, "", {"left"}, {"over"}},
-    ScriptCase{"blank", " \r\n\t\r\n", true, "", {"left"}, {"over"}},
-    ScriptCase{"comment_only_not_sent", "-- nothing to run\r\n", true, "", {"left"}, {"over"}},
-    ScriptCase{"delimiter_line_only", "DELIMITER //\r\n", true, "", {"left"}, {"over"}},
+    ScriptCase{"empty", "", true, "", {"left"}, {"over\t"}},
+    ScriptCase{"blank", " \r\n\t\r\n", true, "", {"left"}, {"over\t"}},
+    ScriptCase{"comment_only_not_sent", "-- nothing to run\r\n", true, "", {"left"}, {"over\t"}},
+    ScriptCase{"delimiter_line_only", "DELIMITER //\r\n", true, "", {"left"}, {"over\t"}},
     ScriptCase{"two_selects", "SELECT 1 AS a;\r\nSELECT v, w FROM t ORDER BY id", true,
                kSelected + "1.\r\n" + kSelected + "2.\r\n", {"v", "w"}, {"one\tnull\t", "two\tx\t"}},
     ScriptCase{"no_semicolon_sent_whole", "SELECT id\r\nFROM t WHERE id = 2", true, kSelected + "1.\r\n",
@@ -90,7 +91,7 @@ TEST_F(Execute, SelectKeepsAtMost200RowsAndCountsAll)
 {
     std::string text;
     Lines columns, rows;
-    ASSERT_TRUE(session.ExecuteScript("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+    ASSERT_TRUE(ExecuteScript("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
                                       "WHERE n < 250) SELECT n FROM s;",
                                       text, columns, rows))
         << text;
@@ -104,7 +105,7 @@ TEST_F(Execute, LaterFailureLeavesEarlierWorkDone)
 {
     std::string text;
     Lines columns, rows;
-    EXPECT_FALSE(session.ExecuteScript("INSERT INTO t VALUES (7, 'g', 'h'); SELECT * FROM missing;", text,
+    EXPECT_FALSE(ExecuteScript("INSERT INTO t VALUES (7, 'g', 'h'); SELECT * FROM missing;", text,
                                        columns, rows));
     EXPECT_EQ(test_server::AdminRows("SELECT v FROM `" + Database() + "`.t WHERE id = 7"), Lines{"g"});
 }
@@ -113,11 +114,13 @@ TEST_F(Execute, LaterFailureLeavesEarlierWorkDone)
 TEST_F(Execute, StatementOverwritesStatusAndAppendsColumns)
 {
     std::string text = "old";
-    Lines columns{"kept"}, rows{"dropped"};
-    ASSERT_TRUE(session.ExecuteStatement("SELECT id FROM t WHERE id = 1", text, columns, rows));
+    CQueryResult result;
+    result.columns = {{"kept"}};
+    result.rows = {{{"dropped"}}};
+    ASSERT_TRUE(CScriptRunner(session).ExecuteStatement("SELECT id FROM t WHERE id = 1", text, result));
     EXPECT_EQ(MaskTimes(text), kSelected + "1.");
-    EXPECT_EQ(columns, (Lines{"kept", "id"}));
-    EXPECT_EQ(rows, Lines{"1\t"});
+    EXPECT_EQ(ColumnNames(result), (Lines{"kept", "id"}));
+    EXPECT_EQ(RowTexts(result), Lines{"1\t"});
 }
 
 TEST_F(Execute, NotConnected)
@@ -125,7 +128,7 @@ TEST_F(Execute, NotConnected)
     session.Close();
     std::string text;
     Lines columns, rows;
-    EXPECT_FALSE(session.ExecuteScript("SELECT 1;", text, columns, rows));
+    EXPECT_FALSE(ExecuteScript("SELECT 1;", text, columns, rows));
     EXPECT_EQ(text, "MySql is not initialized");
 }
 
@@ -134,7 +137,7 @@ TEST_F(Execute, BinaryCellsKeepAllBytes)
 {
     std::string text;
     Lines columns, rows;
-    ASSERT_TRUE(session.ExecuteScript("SELECT X'00FF0A09', 'a\\0b';", text, columns, rows)) << text;
+    ASSERT_TRUE(ExecuteScript("SELECT X'00FF0A09', 'a\\0b';", text, columns, rows)) << text;
     EXPECT_EQ(rows, Lines{std::string("\0\xff\n\t\t", 5) + std::string("a\0b\t", 4)});
 }
 
@@ -143,7 +146,7 @@ TEST_F(Execute, RoutineScriptsRunAsTheyAre)
 {
     std::string text;
     Lines columns, rows;
-    ASSERT_TRUE(session.ExecuteScript(
+    ASSERT_TRUE(ExecuteScript(
         "DROP PROCEDURE IF EXISTS p;\r\n"
         "CREATE PROCEDURE p(n INT)\r\nBEGIN\r\n  IF n > 1 THEN\r\n    INSERT INTO t VALUES (n, 'p;', NULL);\r\n"
         "  END IF;\r\n  SELECT COUNT(*) AS c FROM t;\r\nEND;\r\nCALL p(10);\r\nSELECT v FROM t WHERE id = 10;",
@@ -153,7 +156,7 @@ TEST_F(Execute, RoutineScriptsRunAsTheyAre)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
 
     text.clear();
-    ASSERT_TRUE(session.ExecuteScript(
+    ASSERT_TRUE(ExecuteScript(
         "DELIMITER $$\r\nCREATE FUNCTION f(a INT) RETURNS INT\r\nBEGIN\r\n  RETURN a * 2;\r\nEND$$\r\n"
         "DELIMITER ;\r\nSELECT f(21);",
         text, columns, rows))
@@ -167,14 +170,14 @@ TEST_F(Execute, ModesSetByTheScriptAreFollowed)
 {
     std::string text;
     Lines columns, rows;
-    ASSERT_TRUE(session.ExecuteScript("SET sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; SELECT 'b;';",
+    ASSERT_TRUE(ExecuteScript("SET sql_mode = 'NO_BACKSLASH_ESCAPES'; SELECT 'a\\'; SELECT 'b;';",
                                       text, columns, rows))
         << text;
     EXPECT_EQ(rows, Lines{"b;\t"});
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
 
     text.clear();
-    ASSERT_TRUE(session.ExecuteScript("SET sql_mode = 'ANSI_QUOTES'; CREATE TABLE \"q\\\" (v INT);"
+    ASSERT_TRUE(ExecuteScript("SET sql_mode = 'ANSI_QUOTES'; CREATE TABLE \"q\\\" (v INT);"
                                       "INSERT INTO \"q\\\" VALUES (3); SELECT v FROM \"q\\\";",
                                       text, columns, rows))
         << text;
@@ -182,7 +185,7 @@ TEST_F(Execute, ModesSetByTheScriptAreFollowed)
 
     // A new script reads the mode again: the session still has ANSI_QUOTES.
     text.clear();
-    ASSERT_TRUE(session.ExecuteScript("SELECT v FROM \"q\\\";", text, columns, rows)) << text;
+    ASSERT_TRUE(ExecuteScript("SELECT v FROM \"q\\\";", text, columns, rows)) << text;
     EXPECT_EQ(rows, Lines{"3\t"});
 }
 
@@ -195,7 +198,7 @@ TEST_F(Execute, LongScriptRuns)
     ASSERT_GT(script.size(), 1000000u);
     std::string text;
     Lines columns, rows;
-    ASSERT_TRUE(session.ExecuteScript(script + "SELECT COUNT(*) FROM t;", text, columns, rows))
+    ASSERT_TRUE(ExecuteScript(script + "SELECT COUNT(*) FROM t;", text, columns, rows))
         << text.substr(text.size() > 300 ? text.size() - 300 : 0);
     EXPECT_EQ(rows, Lines{"10002\t"});
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10001);

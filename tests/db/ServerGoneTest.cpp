@@ -1,4 +1,5 @@
 #include "db/DBSession.h"
+#include "db/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -74,17 +75,18 @@ TEST(ServerGone, NextStatementFailsAndALaterConnectWorks)
     CDBSession session;
     ASSERT_TRUE(session.Connect("gone", "gone-pw", "", "127.0.0.1", port)) << session.GetErrorText();
     std::string status;
-    std::vector<std::string> columns, rows;
-    ASSERT_TRUE(session.ExecuteScript("SELECT 1;", status, columns, rows)) << status;
+    CQueryResult result;
+    CScriptRunner runner(session);
+    ASSERT_TRUE(runner.ExecuteScript("SELECT 1;", status, result)) << status;
 
     server.Stop();
     status.clear();
-    EXPECT_FALSE(session.ExecuteScript("SELECT 2;", status, columns, rows));
+    EXPECT_FALSE(runner.ExecuteScript("SELECT 2;", status, result));
     EXPECT_EQ(status.rfind("MySql query error: ", 0), 0u) << status;
     EXPECT_TRUE(status == "MySql query error: Server has gone away" ||
                 status == "MySql query error: Lost connection to server during query")
         << status;
-    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(result.rows.empty());
 
     // Reconnecting while it is down fails; once it is back it works.
     session.Close();
@@ -95,8 +97,8 @@ TEST(ServerGone, NextStatementFailsAndALaterConnectWorks)
     ASSERT_NE(newPort, 0);
     ASSERT_TRUE(session.Connect("gone", "gone-pw", "", "127.0.0.1", newPort)) << session.GetErrorText();
     status.clear();
-    EXPECT_TRUE(session.ExecuteScript("SELECT 3;", status, columns, rows)) << status;
-    EXPECT_EQ(rows, std::vector<std::string>{"3\t"});
+    EXPECT_TRUE(runner.ExecuteScript("SELECT 3;", status, result)) << status;
+    EXPECT_EQ(RowText(result.rows.at(0)), "3\t");
 }
 
 } // namespace

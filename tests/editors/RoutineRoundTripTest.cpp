@@ -101,16 +101,16 @@ TEST_F(RoutineRoundTrip, RecreateScriptKeepsTheStoredDefinition)
         const std::vector<std::string> proc = ProcRow(Database(), fixture.name);
         ASSERT_EQ(proc.size(), 1u);
 
-        const std::optional<std::string> script = BuildRoutineRecreateScript(session, fixture.name);
-        ASSERT_TRUE(script);
+        std::string error;
+        const std::optional<std::string> script = BuildRoutineRecreateScript(session, fixture.name, error);
+        ASSERT_TRUE(script) << error;
         EXPECT_EQ(script->rfind("CREATE OR REPLACE ", 0), 0u) << *script;
         std::string status;
         std::vector<std::string> columns, rows;
-        EXPECT_TRUE(session.ExecuteScript(*script, status, columns, rows)) << status << "\n" << *script;
+        EXPECT_TRUE(ExecuteScript(*script, status, columns, rows)) << status << "\n" << *script;
         EXPECT_EQ(StoredForm(Database(), fixture.name), stored) << *script;
         EXPECT_EQ(ProcRow(Database(), fixture.name), proc) << *script;
     }
-    EXPECT_TRUE(status.texts.empty());
 }
 
 TEST_F(RoutineRoundTrip, LookUpsKeepToTheCurrentDatabase)
@@ -123,25 +123,27 @@ TEST_F(RoutineRoundTrip, LookUpsKeepToTheCurrentDatabase)
                        "CREATE FUNCTION `" + Database() + "`.twin() RETURNS INT RETURN 2;");
 
     std::string type;
-    EXPECT_TRUE(LookUpRoutineType(session, "dup", type));
+    std::string error;
+    EXPECT_TRUE(LookUpRoutineType(session, "dup", type, error));
     EXPECT_EQ(type, "FUNCTION");
-    const std::optional<std::string> script = BuildRoutineRecreateScript(session, "dup");
+    const std::optional<std::string> script = BuildRoutineRecreateScript(session, "dup", error);
     ASSERT_TRUE(script);
     EXPECT_EQ(*script, "CREATE OR REPLACE FUNCTION `dup`\r\n()\r\n\tRETURNS int(11)\r\n"
                        "\tNOT DETERMINISTIC\r\nRETURN 1;");
 
     // Only in another database, or both a procedure and a function here: nothing.
     for (const char* name : {"elsewhere", "twin", "missing"}) {
-        EXPECT_FALSE(LookUpRoutineType(session, name, type)) << name;
+        EXPECT_FALSE(LookUpRoutineType(session, name, type, error)) << name;
         EXPECT_EQ(type, "") << name;
-        EXPECT_FALSE(BuildRoutineRecreateScript(session, name)) << name;
+        EXPECT_EQ(error, "") << name;
+        EXPECT_FALSE(BuildRoutineRecreateScript(session, name, error)) << name;
+        EXPECT_EQ(error, "") << name;
     }
-    EXPECT_TRUE(status.texts.empty());
     test_server::DropDatabase(other);
 
     session.Close();
-    EXPECT_FALSE(BuildRoutineRecreateScript(session, "dup"));
-    EXPECT_EQ(status.texts, std::vector<std::string>{"MySql is not initialized"});
+    EXPECT_FALSE(BuildRoutineRecreateScript(session, "dup", error));
+    EXPECT_EQ(error, "MySql is not initialized");
 }
 
 // A user without rights on the mysql schema reads INFORMATION_SCHEMA instead.
@@ -150,7 +152,6 @@ class LimitedRoutineRoundTrip : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetFrame(&status);
         test_server::FreshDatabase(m_database);
         const TestLogin limited = test_server::Limited();
         ASSERT_TRUE(session.Connect(limited.user, limited.password, m_database, limited.host,
@@ -163,11 +164,9 @@ protected:
     {
         session.Close();
         test_server::DropDatabase(m_database);
-        SetFrame(nullptr);
     }
 
     std::string m_database = test_server::UniqueName("limited_editors");
-    CStatusRecorder status;
     CDBSession session;
 };
 
@@ -182,25 +181,27 @@ TEST_F(LimitedRoutineRoundTrip, RecreateScriptKeepsTheDefinition)
         const std::vector<std::string> stored = StoredForm(m_database, fixture.name);
 
         std::string type;
-        EXPECT_TRUE(LookUpRoutineType(session, fixture.name, type));
+        std::string error;
+        EXPECT_TRUE(LookUpRoutineType(session, fixture.name, type, error)) << error;
         EXPECT_EQ(type, fixture.create.substr(0, type.size()));
-        const std::optional<std::string> script = BuildRoutineRecreateScript(session, fixture.name);
-        ASSERT_TRUE(script);
+        const std::optional<std::string> script = BuildRoutineRecreateScript(session, fixture.name, error);
+        ASSERT_TRUE(script) << error;
         std::string text;
-        std::vector<std::string> columns, rows;
-        EXPECT_TRUE(session.ExecuteScript(*script, text, columns, rows)) << text << "\n" << *script;
+        CQueryResult result;
+        EXPECT_TRUE(CScriptRunner(session).ExecuteScript(*script, text, result)) << text << "\n" << *script;
         EXPECT_EQ(StoredForm(m_database, fixture.name), stored) << *script;
     }
-    EXPECT_TRUE(status.texts.empty());
 }
 
 TEST_F(LimitedRoutineRoundTrip, HiddenDefinitionGivesNoScriptButATypeForDrop)
 {
     test_server::Admin("CREATE DEFINER='tabulant_admin'@'127.0.0.1' PROCEDURE `" + m_database +
                        "`.theirs() SELECT 1");
-    EXPECT_FALSE(BuildRoutineRecreateScript(session, "theirs"));
+    std::string error;
+    EXPECT_FALSE(BuildRoutineRecreateScript(session, "theirs", error));
+    EXPECT_EQ(error, "");
     std::string type;
-    EXPECT_TRUE(LookUpRoutineType(session, "theirs", type));
+    EXPECT_TRUE(LookUpRoutineType(session, "theirs", type, error));
     EXPECT_EQ(type, "PROCEDURE");
 }
 

@@ -23,7 +23,8 @@ protected:
     {
         TableDefinition definition;
         definition.existingName = table;
-        EXPECT_TRUE(definition.LoadColumns(session));
+        std::string error;
+        EXPECT_TRUE(definition.LoadColumns(session, error)) << error;
         return definition;
     }
 };
@@ -75,7 +76,7 @@ TEST_F(TableRoundTrip, LoadedTableRebuildsAsItWas)
         ASSERT_TRUE(result.script);
         std::string status;
         std::vector<std::string> columns, rows;
-        EXPECT_TRUE(session.ExecuteScript(*result.script, status, columns, rows))
+        EXPECT_TRUE(ExecuteScript(*result.script, status, columns, rows))
             << status << "\n" << *result.script;
         EXPECT_EQ(ShowCreate(fixture.name), before) << *result.script;
     }
@@ -141,10 +142,11 @@ TEST_F(TableRoundTrip, MissingTableOrFailedQueryLeavesAnEmptyAlterModeDefinition
     session.Close();
     TableDefinition offline;
     offline.existingName = "t";
-    EXPECT_FALSE(offline.LoadColumns(session));
+    std::string error;
+    EXPECT_FALSE(offline.LoadColumns(session, error));
     EXPECT_TRUE(offline.alterMode);
     EXPECT_TRUE(offline.fields.empty());
-    EXPECT_EQ(status.texts, std::vector<std::string>{"MySql is not initialized"});
+    EXPECT_EQ(error, "MySql is not initialized");
 }
 
 } // namespace

@@ -42,8 +42,8 @@ TEST_F(ViewRoundTrip, ExistingViewIsReplacedAsItWas)
         const std::vector<std::string> before = Stored(c.name);
         ASSERT_EQ(before.size(), 1u);
 
-        std::string checkText, definition;
-        ASSERT_TRUE(LoadViewDefinition(session, c.name, checkText, definition));
+        std::string checkText, definition, error;
+        ASSERT_TRUE(LoadViewDefinition(session, c.name, checkText, definition, error)) << error;
         ViewDefinition view{c.name, CheckOptionFromText(checkText), definition};
         EXPECT_EQ(view.checkOption, c.option);
         const BuildOutcome outcome = BuildViewScript(c.name, view);
@@ -62,21 +62,21 @@ TEST_F(ViewRoundTrip, FailedReplaceKeepsTheView)
     ASSERT_TRUE(outcome.script);
     std::string text;
     std::vector<std::string> columns, rows;
-    EXPECT_FALSE(session.ExecuteScript(*outcome.script, text, columns, rows));
+    EXPECT_FALSE(ExecuteScript(*outcome.script, text, columns, rows));
     EXPECT_EQ(Stored("v"), before);
 }
 
 TEST_F(ViewRoundTrip, MissingViewOrFailedQueryGivesEmptyTexts)
 {
-    std::string checkText = "x", definition = "y";
-    EXPECT_FALSE(LoadViewDefinition(session, "no_view", checkText, definition));
+    std::string checkText = "x", definition = "y", error = "z";
+    EXPECT_FALSE(LoadViewDefinition(session, "no_view", checkText, definition, error));
     EXPECT_EQ(checkText, "");
     EXPECT_EQ(definition, "");
-    EXPECT_TRUE(status.texts.empty());
+    EXPECT_EQ(error, "");
 
     session.Close();
-    EXPECT_FALSE(LoadViewDefinition(session, "no_view", checkText, definition));
-    EXPECT_EQ(status.texts, std::vector<std::string>{"MySql is not initialized"});
+    EXPECT_FALSE(LoadViewDefinition(session, "no_view", checkText, definition, error));
+    EXPECT_EQ(error, "MySql is not initialized");
 }
 
 } // namespace

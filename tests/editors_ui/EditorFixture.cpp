@@ -1,16 +1,41 @@
 #include "tests/editors_ui/EditorFixture.h"
 
-#include "app/App.h"
 #include "editors/ui/EditorForm.h"
+#include "editors/ui/MainProcView.h"
+#include "editors/ui/MainTableView.h"
+#include "editors/ui/MainViewView.h"
+#include "editors/ui/RoutineTypeDlg.h"
+#include "sql/MainSQLView.h"
 #include "tests/support/TestServer.h"
-#include "ui/CommandEvent.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QTabWidget>
+#include "ui/CommandIds.h"
+#include "ui/ReportGrid.h"
 
 std::string EditorTest::s_database;
 std::unique_ptr<CDBSession> EditorTest::s_session;
+
+void CRecordingOpener::OpenQuery(const std::string& text)
+{
+    m_opened.push_back(text);
+    m_frame.Tabs().OpenTab(new CMainSQLView(m_frame, m_session, text), "SQL", IDI_TAB_QUERY);
+}
+
+void CRecordingOpener::OpenEditor(EObjectKind kind, const std::string& name)
+{
+    const std::string caption = name.empty() ? "Table" : name;
+    switch (kind) {
+    case EObjectKind::Table:
+        m_frame.Tabs().OpenTab(new CMainTableView(m_frame, *this, m_session, name), caption, IDI_TAB_TABLE_EDITOR);
+        break;
+    case EObjectKind::View:
+        m_frame.Tabs().OpenTab(new CMainViewView(m_frame, *this, m_session, name), caption, IDI_TAB_VIEW_EDITOR);
+        break;
+    case EObjectKind::Routine:
+        if (const std::string routineKind = AskRoutineKind(&m_frame); !routineKind.empty())
+            m_frame.Tabs().OpenTab(new CMainProcView(m_frame, *this, m_session, routineKind), "Routine",
+                                   IDI_TAB_ROUTINE_EDITOR);
+        break;
+    }
+}
 
 void EditorTest::SetUpTestSuite()
 {
@@ -30,22 +55,18 @@ void EditorTest::TearDownTestSuite()
 
 void EditorTest::SetUp()
 {
-    App().session = s_session.get();
-    m_tabs = std::make_unique<CRecordingTabManager>();
-    App().tabs = m_tabs.get();
-    m_frame = std::make_unique<CMainFrame>();
-    // The frame posts Connect to itself; the session here is already connected.
-    QCoreApplication::removePostedEvents(m_frame.get(), CCommandEvent::EventType());
+    m_frame = std::make_unique<CTestFrame>();
+    m_tabs = &m_frame->Tabs();
+    m_opener = std::make_unique<CRecordingOpener>(*m_frame, *s_session);
     m_frame->resize(900, 600);
     m_frame->show();
 }
 
 void EditorTest::TearDown()
 {
+    m_tabs = nullptr;
     m_frame.reset();
-    m_tabs.reset();
-    App().tabs = nullptr;
-    App().session = nullptr;
+    m_opener.reset();
 }
 
 QWidget* EditorTest::ActiveForm()
@@ -60,54 +81,27 @@ void EditorTest::Press(const char* button)
         widget->click();
 }
 
-QTableWidget* EditorTest::List()
+CReportGrid* EditorTest::List()
 {
-    return ActiveForm() ? ActiveForm()->findChild<QTableWidget*>() : nullptr;
+    return ActiveForm() ? ActiveForm()->findChild<CReportGrid*>() : nullptr;
 }
 
 void EditorTest::SelectRow(int row)
 {
-    if (QTableWidget* list = List())
+    if (CReportGrid* list = List())
         list->selectRow(row);
 }
 
 std::vector<std::string> EditorTest::RowTexts(int row)
 {
     std::vector<std::string> texts;
-    QTableWidget* list = List();
+    CReportGrid* list = List();
     if (!list)
         return texts;
-    for (int column = 0; column < list->columnCount(); ++column) {
-        QTableWidgetItem* item = list->item(row, column);
-        texts.push_back(item ? item->text().toStdString() : std::string("<none>"));
-    }
+    for (int column = 0; column < list->Model().ColumnCount(); ++column)
+        texts.push_back(row < list->Model().RowCount() ? list->Model().CellText(row, column).toStdString()
+                                                       : std::string("<none>"));
     return texts;
 }
 
-QString EditorTest::TabCaption()
-{
-    auto* host = static_cast<QTabWidget*>(m_frame->GetTabHostWindow());
-    return host->tabText(host->currentIndex());
-}
-
-void FillFieldDialog(QDialog& dialog, const char* name, const char* type, const char* length,
-                     bool allowNull, const char* defaultValue)
-{
-    if (auto* box = Child<QLineEdit>(&dialog, "name"))
-        box->setText(QString::fromUtf8(name));
-    if (auto* box = Child<QComboBox>(&dialog, "type"))
-        box->setCurrentIndex(box->findText(QString::fromUtf8(type)));
-    if (auto* box = Child<QLineEdit>(&dialog, "length"))
-        box->setText(QString::fromUtf8(length));
-    if (auto* box = Child<QCheckBox>(&dialog, "allowNull"))
-        box->setChecked(allowNull);
-    if (auto* box = Child<QLineEdit>(&dialog, "default"))
-        box->setText(QString::fromUtf8(defaultValue));
-    PressOk(dialog);
-}
-
-void PressOk(QDialog& dialog)
-{
-    if (auto* ok = Child<QPushButton>(&dialog, "ok"))
-        ok->click();
-}
+QString EditorTest::TabCaption() { return m_frame->TabCaption(); }

@@ -1,35 +1,38 @@
 #pragma once
-// The editor tabs under test live in the real main frame and tab manager, on a
-// session connected to a fresh database of the private server. The tab
-// manager also records every script handed to OpenQuery.
+// The editor tabs under test live in a test frame, on a session connected to
+// a fresh database of the private server. The opener records every script
+// handed to OpenQuery and opens it in a query tab, and opens the editors.
 
-#include "app/IView.h"
-#include "app/MainFrame.h"
-#include "app/TabManager.h"
 #include "db/DBSession.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestFrame.h"
+#include "tests/support/Widgets.h"
+#include "ui/ITabOpener.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CRecordingTabManager : public CTabManager
+class CReportGrid;
+
+class CRecordingOpener : public ITabOpener
 {
 public:
-    void OpenQuery(const std::string& text) override
-    {
-        m_opened.push_back(text);
-        CTabManager::OpenQuery(text);
-    }
+    CRecordingOpener(CTestFrame& frame, CDBSession& session) : m_frame(frame), m_session(session) {}
+
+    void OpenQuery(const std::string& text) override;
+    void OpenBrowse(const std::string& name) override { m_browsed.push_back(name); }
+    void OpenEditor(EObjectKind kind, const std::string& name) override;
+
     std::vector<std::string> m_opened;
+    std::vector<std::string> m_browsed;
+
+private:
+    CTestFrame& m_frame;
+    CDBSession& m_session;
 };
 
 class EditorTest : public ::testing::Test
@@ -46,7 +49,7 @@ protected:
     void Press(const char* button);
     // Selects a row of the form's list.
     void SelectRow(int row);
-    QTableWidget* List();
+    CReportGrid* List();
     // The texts of one row of the form's list.
     std::vector<std::string> RowTexts(int row);
     QString TabCaption();
@@ -55,19 +58,8 @@ protected:
     static std::unique_ptr<CDBSession> s_session;
 
     CScriptedPrompter m_prompter;
-    std::unique_ptr<CRecordingTabManager> m_tabs;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CTestFrame> m_frame;
+    std::unique_ptr<CRecordingOpener> m_opener;
+    // The frame's.
+    CTabManager* m_tabs = nullptr;
 };
-
-template <typename T>
-T* Child(QObject* root, const char* name)
-{
-    T* child = root ? root->findChild<T*>(QString::fromUtf8(name)) : nullptr;
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-// Fills the field dialog's boxes and presses OK.
-void FillFieldDialog(QDialog& dialog, const char* name, const char* type, const char* length,
-                     bool allowNull, const char* defaultValue);
-void PressOk(QDialog& dialog);

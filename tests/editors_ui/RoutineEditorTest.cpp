@@ -2,8 +2,9 @@
 
 #include "tests/editors_ui/EditorFixture.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "editors/ui/MainProcView.h"
+#include "ui/ReportGrid.h"
 
 #include <QCheckBox>
 
@@ -21,7 +22,7 @@ protected:
             EXPECT_EQ(dialog.windowTitle(), "Select type of routine");
             Child<QPushButton>(&dialog, button)->click();
         });
-        m_frame->OnCommand(ID_DB_NEW_ROUTINE);
+        m_opener->OpenEditor(EObjectKind::Routine, {});
     }
 
     void AddParam(const char* name, const char* type, const char* length, const char* mode)
@@ -42,7 +43,7 @@ protected:
 TEST_F(RoutineEditorTest, CancelledTypeDialogOpensNothing)
 {
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
-    m_frame->OnCommand(ID_DB_NEW_ROUTINE);
+    m_opener->OpenEditor(EObjectKind::Routine, {});
     EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
     EXPECT_TRUE(m_tabs->Views().empty());
 }
@@ -53,30 +54,30 @@ TEST_F(RoutineEditorTest, FunctionHasTwoColumnsAndTakesLengthsOnEveryType)
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->Kind(), "FUNCTION");
     EXPECT_EQ(TabCaption(), "Routine");
-    ASSERT_EQ(List()->columnCount(), 2);
-    EXPECT_EQ(List()->horizontalHeaderItem(0)->text(), "Name");
-    EXPECT_EQ(List()->horizontalHeaderItem(1)->text(), "Type");
+    ASSERT_EQ(List()->Model().ColumnCount(), 2);
+    EXPECT_EQ(List()->Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
+    EXPECT_EQ(List()->Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Type");
     auto* returnType = Child<QComboBox>(ActiveForm(), "returnType");
     EXPECT_TRUE(returnType->isEnabled());
     EXPECT_EQ(returnType->count(), 11);
     EXPECT_EQ(returnType->currentIndex(), -1);
 
     AddParam("x", "integer", "11", "");
-    ASSERT_EQ(List()->rowCount(), 1);
+    ASSERT_EQ(List()->Model().RowCount(), 1);
     EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"x", "integer(11)"}));
     EXPECT_NE(Editor()->m_bModified, 0);
 
     Child<QLineEdit>(ActiveForm(), "name")->setText("f");
     Press("build");
     EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Function type is required"});
-    EXPECT_TRUE(m_tabs->m_opened.empty());
+    EXPECT_TRUE(m_opener->m_opened.empty());
 
     returnType->setCurrentIndex(returnType->findText("varchar"));
     Child<QLineEdit>(ActiveForm(), "length")->setText("10abc");
     Child<QCheckBox>(ActiveForm(), "deterministic")->setChecked(true);
     Press("build");
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0],
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0],
               "CREATE FUNCTION f\r\n\r\n(   x  integer(11))\r\n  RETURNS varchar(10abc)\r\n"
               "  DETERMINISTIC\r\n  RETURN\r\n-- write your routine body here\r\n;");
     EXPECT_EQ(m_tabs->Views()[0]->m_bModified, 0);
@@ -87,8 +88,8 @@ TEST_F(RoutineEditorTest, ProcedureHasThreeColumnsAndNoReturnType)
     NewRoutine("procedure");
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->Kind(), "PROCEDURE");
-    ASSERT_EQ(List()->columnCount(), 3);
-    EXPECT_EQ(List()->horizontalHeaderItem(2)->text(), "In/Out");
+    ASSERT_EQ(List()->Model().ColumnCount(), 3);
+    EXPECT_EQ(List()->Model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "In/Out");
     EXPECT_FALSE(Child<QComboBox>(ActiveForm(), "returnType")->isEnabled());
     EXPECT_FALSE(Child<QLineEdit>(ActiveForm(), "length")->isEnabled());
     EXPECT_EQ(Editor()->m_bModified, 0);
@@ -101,8 +102,8 @@ TEST_F(RoutineEditorTest, ProcedureHasThreeColumnsAndNoReturnType)
     EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Function name is required"});
     Child<QLineEdit>(ActiveForm(), "name")->setText("p");
     Press("build");
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0],
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0],
               "CREATE PROCEDURE p\r\n\r\n( IN  a  integer,\r\n  OUT  b  varchar(20))\r\n"
               "  NOT DETERMINISTIC\r\n  BEGIN\r\n-- write your routine body here\r\nEND;");
 }
@@ -115,18 +116,18 @@ TEST_F(RoutineEditorTest, DeleteRemovesTheSelectedParameterOrSaysNothingIsSelect
     Editor()->m_bModified = 0;
     Press("delete");
     EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Nothing is selected"});
-    EXPECT_EQ(List()->rowCount(), 2);
+    EXPECT_EQ(List()->Model().RowCount(), 2);
     EXPECT_EQ(Editor()->m_bModified, 0);
 
     SelectRow(0);
     Press("delete");
-    ASSERT_EQ(List()->rowCount(), 1);
+    ASSERT_EQ(List()->Model().RowCount(), 1);
     EXPECT_EQ(RowTexts(0)[0], "b");
     EXPECT_NE(Editor()->m_bModified, 0);
 
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
     Press("add");
-    EXPECT_EQ(List()->rowCount(), 1);
+    EXPECT_EQ(List()->Model().RowCount(), 1);
 }
 
 TEST_F(RoutineEditorTest, FlagFollowsNameAndLengthOnlyAndCloseAsks)
@@ -154,7 +155,7 @@ TEST_F(RoutineEditorTest, ParameterListFillsTheFormWhenResized)
 {
     NewRoutine("function");
     QWidget* form = ActiveForm();
-    QTableWidget* list = List();
+    CReportGrid* list = List();
     for (const QSize size : {QSize(600, 400), QSize(900, 650)}) {
         m_frame->resize(size);
         QApplication::processEvents();

@@ -2,10 +2,11 @@
 
 #include "tests/editors_ui/EditorFixture.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "editors/ui/MainTableView.h"
 #include "tests/support/TestServer.h"
 #include "ui/Icons.h"
+#include "ui/ReportGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,9 +28,9 @@ protected:
     {
         test_server::Admin("CREATE OR REPLACE TABLE `" + s_database + "`.`" + table + "` (" +
                            columns + ")");
-        m_tabs->OpenTableEditor(table);
+        m_opener->OpenEditor(EObjectKind::Table, table);
         ASSERT_NE(Editor(), nullptr);
-        ASSERT_GT(List()->rowCount(), 0) << m_frame->StatusLabel()->text().toStdString();
+        ASSERT_GT(List()->Model().RowCount(), 0) << m_frame->StatusText().toStdString();
     }
 
     void AddField(const char* name, const char* type, const char* length, bool allowNull,
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
 {
-    m_frame->OnCommand(ID_DB_NEW_TABLE);
+    m_opener->OpenEditor(EObjectKind::Table, {});
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(TabCaption(), "Table");
     EXPECT_EQ(Editor()->m_bModified, 0);
@@ -60,20 +61,23 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
     SelectRow(0);
     Press("key");
 
-    ASSERT_EQ(List()->rowCount(), 2);
+    ASSERT_EQ(List()->Model().RowCount(), 2);
     EXPECT_EQ(RowTexts(0), (Texts{"id", "integer", "no", ""}));
     EXPECT_EQ(RowTexts(1), (Texts{"title", "varchar(20)", "yes", "'x'"}));
     EXPECT_TRUE(Editor()->Definition().fields[0].isKey);
     const QImage key = LoadIcon(IDI_FIELD_KEY).pixmap(16).toImage();
     const QImage plain = LoadIcon(IDI_FIELD_PLAIN).pixmap(16).toImage();
     ASSERT_NE(key, plain);
-    EXPECT_EQ(List()->item(0, 0)->icon().pixmap(16).toImage(), key);
-    EXPECT_EQ(List()->item(1, 0)->icon().pixmap(16).toImage(), plain);
+    auto icon = [&](int row) {
+        return List()->Model().index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_EQ(icon(0), key);
+    EXPECT_EQ(icon(1), plain);
 
     Press("build");
     EXPECT_EQ(Messages(), std::vector<QString>{kNote});
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0],
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0],
               "CREATE TABLE t\r\n(\tid\tinteger\tNOT NULL ,\r\n\ttitle\tvarchar(20)\tDEFAULT 'x'\r\n);"
               "\r\n\r\nALTER TABLE t\r\n\tADD PRIMARY KEY\r\n\t(id);\r\n");
     EXPECT_EQ(TabCaption(), "SQL");
@@ -84,7 +88,7 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
 
 TEST_F(TableEditorTest, BuildMessagesComeInOrderAndOpenNothing)
 {
-    m_tabs->OpenTableEditor({});
+    m_opener->OpenEditor(EObjectKind::Table, {});
     Press("build");
     EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "Table name is required"}));
     m_prompter.Clear();
@@ -101,7 +105,7 @@ TEST_F(TableEditorTest, BuildMessagesComeInOrderAndOpenNothing)
         EXPECT_EQ(asked.caption, "");
         EXPECT_EQ(asked.buttons, EButtons::Ok);
     }
-    EXPECT_TRUE(m_tabs->m_opened.empty());
+    EXPECT_TRUE(m_opener->m_opened.empty());
     EXPECT_NE(Editor()->m_bModified, 0);
 }
 
@@ -113,7 +117,7 @@ TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
     EXPECT_EQ(name->text(), "loaded");
     EXPECT_FALSE(name->isEnabled());
     EXPECT_EQ(Editor()->m_bModified, 0);
-    ASSERT_EQ(List()->rowCount(), 2);
+    ASSERT_EQ(List()->Model().RowCount(), 2);
     EXPECT_EQ(RowTexts(0)[0], "id");
     EXPECT_EQ(RowTexts(0)[1], "int(11)");
     EXPECT_EQ(RowTexts(0)[2], "no");
@@ -127,9 +131,9 @@ TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
     EXPECT_NE(Editor()->m_bModified, 0);
     Press("build");
     EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_NE(m_tabs->m_opened[0].find("ALTER TABLE"), std::string::npos);
-    EXPECT_NE(m_tabs->m_opened[0].find("ADD extra\tinteger"), std::string::npos);
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_NE(m_opener->m_opened[0].find("ALTER TABLE"), std::string::npos);
+    EXPECT_NE(m_opener->m_opened[0].find("ADD extra\tinteger"), std::string::npos);
     auto* editor = dynamic_cast<CMainTableView*>(m_tabs->Views()[0].get());
     EXPECT_NE(editor->m_bModified, 0) << "an alter-mode build keeps the flag";
 }
@@ -191,10 +195,10 @@ TEST_F(TableEditorTest, EditingTinyintSelectsNoTypeUntilOneIsChosen)
 
 TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
 {
-    m_tabs->OpenTableEditor({});
+    m_opener->OpenEditor(EObjectKind::Table, {});
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
     Press("add");
-    EXPECT_EQ(List()->rowCount(), 0);
+    EXPECT_EQ(List()->Model().RowCount(), 0);
     EXPECT_EQ(Editor()->m_bModified, 0);
     Child<QLineEdit>(ActiveForm(), "name")->setText("t");
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
@@ -219,7 +223,7 @@ TEST_F(TableEditorTest, DeletingTheOnlyFieldOfAnExistingTableGivesACreateModeBui
     OpenExisting("single", "only int");
     SelectRow(0);
     Press("delete");
-    EXPECT_EQ(List()->rowCount(), 0);
+    EXPECT_EQ(List()->Model().RowCount(), 0);
     EXPECT_NE(Editor()->m_bModified, 0);
     Press("build");
     EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "At least one field is required"}));
@@ -227,9 +231,9 @@ TEST_F(TableEditorTest, DeletingTheOnlyFieldOfAnExistingTableGivesACreateModeBui
     AddField("other", "date", "", true, "");
     Press("build");
     EXPECT_EQ(Messages(), std::vector<QString>{kNote});
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0].rfind("DROP TABLE `single`;\r\n\r\nCREATE TABLE ", 0), 0u)
-        << m_tabs->m_opened[0];
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0].rfind("DROP TABLE `single`;\r\n\r\nCREATE TABLE ", 0), 0u)
+        << m_opener->m_opened[0];
 }
 
 TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected)
@@ -242,7 +246,7 @@ TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected
         EXPECT_EQ(m_prompter.Messages()[0].text, "Nothing is selected");
         EXPECT_EQ(m_prompter.Messages()[0].caption, "");
     }
-    EXPECT_EQ(List()->rowCount(), 1);
+    EXPECT_EQ(List()->Model().RowCount(), 1);
     EXPECT_EQ(Editor()->m_bModified, 0);
     EXPECT_TRUE(Editor()->Definition().alterMode);
 }
@@ -250,7 +254,6 @@ TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected
 TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
 {
     OpenExisting("menu", "a int NOT NULL, b int NOT NULL");
-    m_frame->UpdateCommandStates();
     for (uint16_t id : {ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT})
         EXPECT_TRUE(Editor()->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(Editor()->IsCommandEnabled(ID_QUERY_EXECUTE));
@@ -267,22 +270,22 @@ TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
 
     m_prompter.OnDialog([](QDialog& dialog) { FillFieldDialog(dialog, "c", "date", "", true, ""); });
     m_frame->OnCommand(ID_FIELD_ADD);
-    ASSERT_EQ(List()->rowCount(), 3);
+    ASSERT_EQ(List()->Model().RowCount(), 3);
     SelectRow(0);
     m_frame->OnCommand(ID_FIELD_DROP);
     EXPECT_EQ(RowTexts(0)[0], "b");
 
     m_frame->OnCommand(ID_FIELD_BUILD_SCRIPT);
     EXPECT_EQ(Messages(), std::vector<QString>{kNote});
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    const std::string& script = m_tabs->m_opened[0];
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    const std::string& script = m_opener->m_opened[0];
     EXPECT_EQ(script.find("`a`"), std::string::npos) << script;
     EXPECT_NE(script.find("ADD PRIMARY KEY\r\n\t(`b`);"), std::string::npos) << script;
 }
 
 TEST_F(TableEditorTest, CloseAsksOnlyWhileModified)
 {
-    m_tabs->OpenTableEditor({});
+    m_opener->OpenEditor(EObjectKind::Table, {});
     Child<QLineEdit>(ActiveForm(), "name")->setText("x");
     m_prompter.Answer(IDYES);
     EXPECT_FALSE(m_tabs->CloseAllTabs());
@@ -298,10 +301,10 @@ TEST_F(TableEditorTest, CloseAsksOnlyWhileModified)
 
 TEST_F(TableEditorTest, FieldListFillsTheFormWhenResized)
 {
-    m_tabs->OpenTableEditor({});
+    m_opener->OpenEditor(EObjectKind::Table, {});
     QWidget* pane = m_frame->GetActiveViewWindow();
     QWidget* form = ActiveForm();
-    QTableWidget* list = List();
+    CReportGrid* list = List();
     for (const QSize size : {QSize(500, 300), QSize(800, 500)}) {
         m_frame->resize(size + QSize(100, 150));
         QApplication::processEvents();

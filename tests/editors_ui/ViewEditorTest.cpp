@@ -3,8 +3,9 @@
 
 #include "tests/editors_ui/EditorFixture.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "editors/ui/MainViewView.h"
+#include "ui/ReportGrid.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(ViewEditorTest, NewViewBuiltUntouchedCarriesTheTemplate)
 {
-    m_frame->OnCommand(ID_DB_NEW_VIEW);
+    m_opener->OpenEditor(EObjectKind::View, {});
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(TabCaption(), "Table");
     EXPECT_EQ(Checked(), "none");
@@ -41,41 +42,41 @@ TEST_F(ViewEditorTest, NewViewBuiltUntouchedCarriesTheTemplate)
     Name()->setText("v");
     Press("build");
     EXPECT_TRUE(m_prompter.Messages().empty());
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0], "CREATE VIEW v AS\r\n\r\nSELECT \r\n\r\n FROM \r\n\r\n\r\n;");
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0], "CREATE VIEW v AS\r\n\r\nSELECT \r\n\r\n FROM \r\n\r\n\r\n;");
     EXPECT_EQ(m_tabs->Views()[0]->m_bModified, 0);
 }
 
 TEST_F(ViewEditorTest, TypedBodyAndCheckOptionReachTheScript)
 {
-    m_tabs->OpenViewEditor({});
+    m_opener->OpenEditor(EObjectKind::View, {});
     Child<QRadioButton>(ActiveForm(), "local")->setChecked(true);
     EXPECT_EQ(Editor()->m_bModified, 0) << "the check option does not set the flag";
     Body()->setPlainText("select 1\nfrom dual");
     EXPECT_NE(Editor()->m_bModified, 0);
     Name()->setText("v");
     Press("build");
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0],
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0],
               "CREATE VIEW v AS\r\n\r\nselect 1\r\nfrom dual\r\n\r\nWITH LOCAL CHECK OPTION;");
 }
 
 TEST_F(ViewEditorTest, LongBodyReachesTheScriptWhole)
 {
-    m_tabs->OpenViewEditor({});
+    m_opener->OpenEditor(EObjectKind::View, {});
     std::string body = "SELECT 1 AS c0";
     for (int i = 1; body.size() < 3000; ++i)
         body += ", " + std::to_string(i) + " AS c" + std::to_string(i);
     Body()->setPlainText(QString::fromStdString(body));
     Name()->setText("wide");
     Press("build");
-    ASSERT_EQ(m_tabs->m_opened.size(), 1u);
-    EXPECT_EQ(m_tabs->m_opened[0], "CREATE VIEW wide AS\r\n\r\n" + body + "\r\n\r\n;");
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_EQ(m_opener->m_opened[0], "CREATE VIEW wide AS\r\n\r\n" + body + "\r\n\r\n;");
 }
 
 TEST_F(ViewEditorTest, BuildNeedsANameAndABody)
 {
-    m_tabs->OpenViewEditor({});
+    m_opener->OpenEditor(EObjectKind::View, {});
     Press("build");
     Name()->setText("v");
     Body()->clear();
@@ -86,7 +87,7 @@ TEST_F(ViewEditorTest, BuildNeedsANameAndABody)
         EXPECT_EQ(asked.caption, "");
         EXPECT_EQ(asked.buttons, EButtons::Ok);
     }
-    EXPECT_TRUE(m_tabs->m_opened.empty());
+    EXPECT_TRUE(m_opener->m_opened.empty());
     EXPECT_NE(Editor()->m_bModified, 0);
 }
 
@@ -105,7 +106,7 @@ TEST_P(ViewEditorLoad, OpensOnTheStoredCheckOptionAndDefinition)
     test_server::Admin("CREATE OR REPLACE TABLE `" + s_database + "`.base (a int)");
     test_server::Admin("CREATE OR REPLACE VIEW `" + s_database + "`.shown AS SELECT a FROM `" +
                        s_database + "`.base WHERE a > 1 " + GetParam().clause);
-    m_tabs->OpenViewEditor("shown");
+    m_opener->OpenEditor(EObjectKind::View, "shown");
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(TabCaption(), "shown");
     EXPECT_EQ(Name()->text(), "shown");
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(CheckOptions, ViewEditorLoad,
 
 TEST_F(ViewEditorTest, MissingViewOpensOnNoneWithAnEmptyBody)
 {
-    m_tabs->OpenViewEditor("no_such_view");
+    m_opener->OpenEditor(EObjectKind::View, "no_such_view");
     EXPECT_EQ(Checked(), "none");
     EXPECT_EQ(Body()->toPlainText(), "");
     EXPECT_FALSE(Name()->isEnabled());
@@ -133,7 +134,7 @@ TEST_F(ViewEditorTest, MissingViewOpensOnNoneWithAnEmptyBody)
 
 TEST_F(ViewEditorTest, CloseAsksWhileModifiedAndBodyFillsTheForm)
 {
-    m_tabs->OpenViewEditor({});
+    m_opener->OpenEditor(EObjectKind::View, {});
     QWidget* form = ActiveForm();
     QPlainTextEdit* body = Body();
     m_frame->resize(700, 500);

@@ -1,6 +1,6 @@
 #include "tests/sql/QueryTabFixture.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "sql/SQLQueryView.h"
 
 #include <QTest>

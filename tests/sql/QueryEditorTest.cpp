@@ -1,8 +1,8 @@
 #include "tests/sql/QueryTabFixture.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "sql/SQLQueryView.h"
-#include "sql/SQLResultListView.h"
+#include "ui/ReportGrid.h"
 
 #include <QAbstractItemModel>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #include "tests/sql/QueryTabFixture.h"
 
 #include "tests/support/TestServer.h"
+#include "ui/CommandIds.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,12 +46,8 @@ void QueryTabTest::SetUp()
     session = std::make_unique<CDBSession>();
     ASSERT_TRUE(session->Connect(login.user, login.password, s_database, login.host, login.port))
         << session->GetErrorText();
-    App().session = session.get();
-    config.LoadFromText(CXmlConfig::DefaultContent);
-    App().config = &config;
-    tabs = std::make_unique<CTabManager>();
-    App().tabs = tabs.get();
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CTestFrame>();
+    tabs = &frame->Tabs();
     frame->resize(800, 600);
     frame->show();
     RunEvents();
@@ -67,18 +64,15 @@ void QueryTabTest::SetUp()
 
 void QueryTabTest::TearDown()
 {
-    tabs.reset();
+    tabs = nullptr;
     frame.reset();
-    App().tabs = nullptr;
-    App().session = nullptr;
-    App().config = nullptr;
     session.reset();
     QDir(m_tempDir).removeRecursively();
 }
 
 CMainSQLView* QueryTabTest::Open(const std::string& text)
 {
-    tabs->OpenQuery(text);
+    tabs->OpenTab(new CMainSQLView(*frame, *session, text), "SQL", IDI_TAB_QUERY);
     auto* view = dynamic_cast<CMainSQLView*>(tabs->ActiveView());
     EXPECT_NE(view, nullptr);
     return view;

@@ -1,14 +1,10 @@
 #pragma once
-// A shown main frame with its tab manager and configuration, and a session
-// on a fresh database.
+// Query tabs in a test frame, on a session connected to a fresh database.
 
-#include "app/App.h"
-#include "app/MainFrame.h"
-#include "app/TabManager.h"
-#include "config/XmlConfig.h"
 #include "db/DBSession.h"
 #include "sql/MainSQLView.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestFrame.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -23,7 +19,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new query tab through the tab manager; it is the active view.
+    // A new query tab; it is the active view.
     CMainSQLView* Open(const std::string& text = {});
     void Command(uint16_t id);
     // The next modal dialog picks this file and is accepted (a file dialog).
@@ -32,12 +28,11 @@ protected:
     QString TempPath(const QString& name) const;
 
     static std::string s_database;
-    // Answers the Connect the frame posts at start by rejecting its dialog.
     CScriptedPrompter prompter;
-    CXmlConfig config;
     std::unique_ptr<CDBSession> session;
-    std::unique_ptr<CTabManager> tabs;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CTestFrame> frame;
+    // The frame's.
+    CTabManager* tabs = nullptr;
     QString m_tempDir;
 };
 

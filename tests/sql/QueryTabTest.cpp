@@ -1,11 +1,11 @@
 #include "tests/sql/QueryTabFixture.h"
 
-#include "app/CommandIds.h"
+#include "ui/CommandIds.h"
 #include "sql/SQLQueryView.h"
-#include "sql/SQLResultListView.h"
 #include "sql/SQLResultView.h"
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
+#include "ui/ReportGrid.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -16,12 +16,12 @@
 
 namespace {
 
-QString Cell(CSQLResultListView* grid, int row, int column)
+QString Cell(CReportGrid* grid, int row, int column)
 {
     return grid->model()->index(row, column).data().toString();
 }
 
-QStringList Headers(CSQLResultListView* grid)
+QStringList Headers(CReportGrid* grid)
 {
     QStringList names;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -72,14 +72,6 @@ TEST_F(QueryTabTest, NewTabShowsTheTemplateAndClosesWithoutAsking)
     tabs->CloseActiveTab();
     EXPECT_TRUE(prompter.Messages().empty());
     EXPECT_TRUE(tabs->Views().empty());
-}
-
-TEST_F(QueryTabTest, ShowQueryCommandOpensAnotherTab)
-{
-    Command(ID_DB_SHOW_QUERY);
-    Command(ID_DB_SHOW_QUERY);
-    ASSERT_EQ(tabs->Views().size(), 2u);
-    EXPECT_NE(dynamic_cast<CMainSQLView*>(tabs->ActiveView()), nullptr);
 }
 
 TEST_F(QueryTabTest, SplitterBarStartsAtHalfHeightAndKeepsItsDistanceFromTheTop)
@@ -183,27 +175,38 @@ TEST_F(QueryTabTest, GridShowsAtMost200Rows)
     EXPECT_EQ(Cell(view->m_grid, 199, 0), "200");
 }
 
-TEST_F(QueryTabTest, CellsSplitAtTabsAndKeepNulBytesAndBinary)
+// Every value shows whole in its own column, whatever it holds; NULL reads
+// "null" but is marked as NULL (and drawn grey), the text 'null' is not.
+TEST_F(QueryTabTest, EachValueShowsWholeInItsOwnColumn)
 {
     const struct
     {
         const char* select;
         std::vector<QString> cells;
+        std::vector<bool> nulls;
     } cases[] = {
-        // A tab inside a value moves the later values one column right.
-        {"SELECT CONCAT('a', CHAR(9), 'b') AS x, 'c' AS y", {"a", "b"}},
+        {"SELECT CONCAT('a', CHAR(9), 'b') AS x, 'next' AS y", {"a\tb", "next"}, {false, false}},
+        {"SELECT CONCAT('a', CHAR(10), 'b', CHAR(13)) AS x, 'next' AS y", {"a\nb\r", "next"}, {false, false}},
         // A NUL byte neither ends the value nor blanks the rest of the row.
-        {"SELECT CONCAT('a', CHAR(0), 'b') AS x, 'c' AS y", {QString("a") + QChar(0) + "b", "c"}},
-        {"SELECT UNHEX('00FF10') AS x, 'after' AS y", {QString(QChar(0)) + QChar(0xFFFD) + QChar(0x10), "after"}},
+        {"SELECT CONCAT('a', CHAR(0), 'b') AS x, 'c' AS y", {QString("a") + QChar(0) + "b", "c"}, {false, false}},
+        {"SELECT UNHEX('00FF10') AS x, 'after' AS y",
+         {QString(QChar(0)) + QChar(0xFFFD) + QChar(0x10), "after"}, {false, false}},
+        {"SELECT NULL AS x, 'null' AS y", {"null", "null"}, {true, false}},
+        {"SELECT '' AS x, NULL AS y", {"", "null"}, {false, true}},
     };
     CMainSQLView* view = Open();
     for (const auto& c : cases) {
         view->m_editor->SetText(c.select);
         Command(ID_QUERY_EXECUTE);
         ASSERT_TRUE(ShowsGrid(view)) << c.select;
-        ASSERT_EQ(view->m_grid->model()->columnCount(), 2) << c.select;
-        for (int column = 0; column < 2; ++column)
+        QAbstractItemModel* model = view->m_grid->model();
+        ASSERT_EQ(model->columnCount(), 2) << c.select;
+        for (int column = 0; column < 2; ++column) {
+            const QModelIndex index = model->index(0, column);
             EXPECT_EQ(Cell(view->m_grid, 0, column), c.cells[column]) << c.select << " column " << column;
+            EXPECT_EQ(index.data(CReportModel::IsNullRole).toBool(), c.nulls[column]) << c.select;
+            EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), c.nulls[column]) << c.select;
+        }
     }
 }
 

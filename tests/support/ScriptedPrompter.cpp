@@ -1,16 +1,13 @@
 #include "tests/support/ScriptedPrompter.h"
 
-#include "app/App.h"
-
 #include <QDialog>
 
 CScriptedPrompter::CScriptedPrompter()
-    : m_previous(App().prompter)
+    : m_previous(SetPrompter(this))
 {
-    App().prompter = this;
 }
 
-CScriptedPrompter::~CScriptedPrompter() { App().prompter = m_previous; }
+CScriptedPrompter::~CScriptedPrompter() { SetPrompter(m_previous); }
 
 std::vector<QString> CScriptedPrompter::Texts() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 // A prompter that answers from a script and records what was asked.
-// Constructing it installs it as App().prompter; destroying it restores the old one.
+// Constructing it installs it as the prompter in use; destroying it restores the old one.
 
 #include "ui/Prompter.h"
 

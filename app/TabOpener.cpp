@@ -1,0 +1,79 @@
+#include "app/TabOpener.h"
+
+#include "ui/TabManager.h"
+#include "browsers/MainBrowserView.h"
+#include "db/SqlText.h"
+#include "editors/ui/MainProcView.h"
+#include "editors/ui/MainTableView.h"
+#include "editors/ui/MainViewView.h"
+#include "editors/ui/RoutineTypeDlg.h"
+#include "sql/MainSQLView.h"
+#include "ui/CommandEvent.h"
+#include "ui/CommandIds.h"
+#include "ui/IFrame.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session)
+    : m_frame(frame), m_tabs(tabs), m_session(session)
+{
+}
+
+void CTabOpener::OpenQuery(const std::string& text)
+{
+    m_tabs.OpenTab(new CMainSQLView(m_frame, m_session, text), "SQL", IDI_TAB_QUERY);
+}
+
+void CTabOpener::OpenBrowse(const std::string& name)
+{
+    if (name.empty())
+        return;
+    OpenQuery("SELECT * FROM " + QuoteIdentifier(name) + ";");
+    PostCommand(m_frame.GetFrameWindow(), ID_QUERY_EXECUTE);
+}
+
+void CTabOpener::OpenEditor(EObjectKind kind, const std::string& name)
+{
+    switch (kind) {
+    case EObjectKind::Table:
+        m_tabs.OpenTab(new CMainTableView(m_frame, *this, m_session, name), name.empty() ? "Table" : name,
+                       IDI_TAB_TABLE_EDITOR);
+        break;
+    case EObjectKind::View:
+        // A new view's tab is captioned like a new table's.
+        m_tabs.OpenTab(new CMainViewView(m_frame, *this, m_session, name), name.empty() ? "Table" : name,
+                       IDI_TAB_VIEW_EDITOR);
+        break;
+    case EObjectKind::Routine:
+        // Stored routines are changed through their re-create script; the editor designs new ones.
+        if (name.empty())
+            NewRoutine();
+        break;
+    }
+}
+
+void CTabOpener::NewRoutine()
+{
+    const std::string kind = AskRoutineKind(QApplication::activeWindow());
+    if (!kind.empty())
+        m_tabs.OpenTab(new CMainProcView(m_frame, *this, m_session, kind), "Routine", IDI_TAB_ROUTINE_EDITOR);
+}
+
+CMainBrowserView* CTabOpener::FindBrowser(const CBrowserKind& kind) const
+{
+    for (const auto& view : m_tabs.Views())
+        if (auto* browser = dynamic_cast<CMainBrowserView*>(view.get()); browser && &browser->Kind() == &kind)
+            return browser;
+    return nullptr;
+}
+
+void CTabOpener::ShowBrowser(const CBrowserKind& kind)
+{
+    if (CMainBrowserView* browser = FindBrowser(kind)) {
+        auto* host = qobject_cast<QTabWidget*>(m_frame.GetTabHostWindow());
+        host->setCurrentWidget(browser->GetViewWindow());
+        return;
+    }
+    m_tabs.OpenTab(new CMainBrowserView(kind, {m_frame, *this, m_session}), kind.caption, kind.tabIcon);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What opens which tab: query tabs, the object browsers (at most one of each
+// kind), the table, view and routine editors (a new routine asks its type
+// first) and Browse's query.
+
+#include "ui/ITabOpener.h"
+
+class CDBSession;
+class CMainBrowserView;
+class CTabManager;
+class IFrame;
+struct CBrowserKind;
+
+class CTabOpener : public ITabOpener
+{
+public:
+    CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session);
+
+    void OpenQuery(const std::string& text) override;
+    // Then posts Execute to the frame, so the query runs in the new tab.
+    void OpenBrowse(const std::string& name) override;
+    void OpenEditor(EObjectKind kind, const std::string& name) override;
+
+    // Makes the browser of the kind the current tab, opening it when none is listed.
+    void ShowBrowser(const CBrowserKind& kind);
+    // The first listed browser of the kind, or null.
+    CMainBrowserView* FindBrowser(const CBrowserKind& kind) const;
+
+private:
+    // Asks the kind of routine, then opens a routine editor for it; a
+    // cancelled question opens nothing.
+    void NewRoutine();
+
+    IFrame& m_frame;
+    CTabManager& m_tabs;
+    CDBSession& m_session;
+};

@@ -1,8 +1,0 @@
-#include "app/ViewsListView.h"
-
-#include "app/CommandIds.h"
-
-CViewsListView::CViewsListView(QWidget* parent)
-    : CObjectListView(IDI_ROW_VIEW, "::views", parent)
-{
-}

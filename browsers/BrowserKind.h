@@ -1,0 +1,60 @@
+#pragma once
+// What makes the tables, views and routines browsers differ: one descriptor
+// per kind of object, saying how its tab looks, which catalogue reads fill
+// its lists and what each element command does for it.
+
+#include "db/QueryResult.h"
+#include "ui/ObjectKind.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class CCatalogue;
+class CDBSession;
+class IFrame;
+class ITabOpener;
+
+// What a verb may use.
+struct CBrowserContext
+{
+    IFrame& frame;
+    ITabOpener& tabs;
+    CDBSession& session;
+};
+
+struct CBrowserKind
+{
+    EObjectKind kind;
+    // The "Database" command that shows this browser.
+    uint16_t showCommand;
+    // The tab's caption.
+    const char* caption;
+    // The objects in the plural: the object list's header is "<database>::<noun>".
+    const char* noun;
+    uint16_t tabIcon;
+    uint16_t rowIcon;
+
+    // The object names of the current database; false when the read failed
+    // (the reason is in the session's last-error text).
+    bool (*listNames)(CCatalogue& catalogue, std::vector<std::string>& names);
+    // The detail list's headers, and its rows for one object; false when the
+    // read failed, with the text for the status bar in error.
+    std::span<const char* const> detailHeaders;
+    bool (*details)(CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows,
+                    std::string& error);
+
+    // The element commands; null where the kind has no such verb. Browse,
+    // Edit and Drop get the selected name (never empty).
+    void (*browse)(CBrowserContext& context, const std::string& name);
+    void (*create)(CBrowserContext& context);
+    void (*edit)(CBrowserContext& context, const std::string& name);
+    void (*drop)(CBrowserContext& context, const std::string& name);
+};
+
+// Every kind, in the order the browsers are opened after a connect.
+std::span<const CBrowserKind> BrowserKinds();
+const CBrowserKind& BrowserKindOf(EObjectKind kind);
+// The kind whose browser the command shows, or null.
+const CBrowserKind* BrowserKindShownBy(uint16_t command);

@@ -1,0 +1,190 @@
+#include "browsers/MainBrowserView.h"
+
+#include "browsers/DBLeftView.h"
+#include "db/Catalogue.h"
+#include "db/DBSession.h"
+#include "ui/CommandIds.h"
+#include "ui/CommandTable.h"
+#include "ui/GreenPane.h"
+#include "ui/IFrame.h"
+#include "ui/Prompter.h"
+#include "ui/ReportGrid.h"
+
+#include <QFontDatabase>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+void DeleteWidget(QPointer<T>& widget)
+{
+    delete widget.data();
+}
+
+} // namespace
+
+CMainBrowserView::CMainBrowserView(const CBrowserKind& kind, const CBrowserContext& context)
+    : m_kind(kind), m_context(context)
+{
+}
+
+CMainBrowserView::~CMainBrowserView()
+{
+    DeleteWidget(m_list);
+    DeleteWidget(m_listPane);
+    DeleteWidget(m_details);
+    DeleteWidget(m_detailPane);
+    DeleteWidget(m_splitter);
+}
+
+void CMainBrowserView::CreateView(QWidget* host)
+{
+    m_splitter = new QSplitter(Qt::Horizontal, host);
+    m_splitter->setChildrenCollapsible(false);
+
+    m_listPane = new CGreenPane(m_splitter);
+    m_list = new CDBLeftView(m_context.frame, m_kind.rowIcon, m_kind.noun, m_listPane);
+    m_rightSide = new QWidget(m_splitter);
+    m_rightLayout = new QVBoxLayout(m_rightSide);
+    m_rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailPane = new CGreenPane(m_rightSide);
+    m_details = new CReportGrid(m_detailPane);
+    m_details->Model().SetHeaders({m_kind.detailHeaders.begin(), m_kind.detailHeaders.end()});
+    m_details->FitColumns();
+    m_detailPane->hide();
+
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    m_list->setFont(font);
+    m_details->setFont(font);
+
+    m_splitter->addWidget(m_listPane);
+    m_splitter->addWidget(m_rightSide);
+    // The bar keeps its distance from the left edge; the right pane takes the change.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+
+    m_listPane->SetClient(m_list, true);
+    m_detailPane->SetClient(m_details, true);
+
+    const QRect client = host->rect();
+    m_splitter->setGeometry(0, 0, client.width(), client.height());
+    const int bar = client.width() / 4;
+    m_splitter->setSizes({bar, client.width() - bar});
+}
+
+QWidget* CMainBrowserView::GetViewWindow() { return m_splitter; }
+
+void CMainBrowserView::Refresh()
+{
+    FillObjectList();
+    UpdateDetails();
+}
+
+bool CMainBrowserView::IsCommandEnabled(uint16_t id)
+{
+    switch (id) {
+    case ID_ELEMENT_REFRESH:
+    case ID_ELEMENT_BROWSE:
+    case ID_ELEMENT_CREATE:
+    case ID_ELEMENT_EDIT:
+    case ID_ELEMENT_DROP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainBrowserView::OnCommand(uint16_t id)
+{
+    switch (id) {
+    case ID_ELEMENT_BROWSE: {
+        if (!m_kind.browse) {
+            TellNotAvailable(id);
+            return true;
+        }
+        std::string name;
+        GetSelectedName(name);
+        if (!name.empty())
+            m_kind.browse(m_context, name);
+        return true;
+    }
+    case ID_ELEMENT_CREATE:
+        if (m_kind.create)
+            m_kind.create(m_context);
+        else
+            TellNotAvailable(id);
+        return true;
+    case ID_ELEMENT_EDIT:
+        RunOnSelection(id, m_kind.edit);
+        return true;
+    case ID_ELEMENT_DROP:
+        RunOnSelection(id, m_kind.drop);
+        return true;
+    case ID_ELEMENT_REFRESH:
+        Refresh();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainBrowserView::RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&))
+{
+    std::string name;
+    GetSelectedName(name);
+    if (name.empty()) {
+        Prompter().Message(m_context.frame.GetFrameWindow(), QStringLiteral("Nothing is selected"), QString(),
+                           EButtons::Ok);
+        return;
+    }
+    if (verb)
+        verb(m_context, name);
+    else
+        TellNotAvailable(id);
+}
+
+void CMainBrowserView::TellNotAvailable(uint16_t id)
+{
+    m_context.frame.SetStatusText(std::string(CommandCaption(id)) + " is not available for " + m_kind.noun);
+}
+
+CDBLeftView* CMainBrowserView::ObjectList() const { return m_list; }
+CReportGrid* CMainBrowserView::DetailList() const { return m_details; }
+CGreenPane* CMainBrowserView::ListPane() const { return m_listPane; }
+CGreenPane* CMainBrowserView::DetailPane() const { return m_detailPane; }
+
+void CMainBrowserView::FillObjectList()
+{
+    std::vector<std::string> names;
+    CCatalogue catalogue(m_context.session);
+    if (!m_kind.listNames(catalogue, names))
+        m_context.frame.SetStatusText(m_context.session.GetErrorText());
+    m_list->Fill(m_context.session.GetDatabase(), names);
+}
+
+void CMainBrowserView::UpdateDetails()
+{
+    std::string name;
+    GetSelectedName(name);
+    if (name.empty()) {
+        m_rightLayout->removeWidget(m_detailPane);
+        m_detailPane->hide();
+        return;
+    }
+    m_detailPane->show();
+    if (m_rightLayout->indexOf(m_detailPane) < 0)
+        m_rightLayout->addWidget(m_detailPane);
+    std::vector<CResultRow> rows;
+    std::string error;
+    CCatalogue catalogue(m_context.session);
+    if (!m_kind.details(catalogue, name, rows, error))
+        m_context.frame.SetStatusText(error);
+    m_details->Model().SetRows(std::move(rows));
+    m_details->FitColumns();
+}
+
+bool CMainBrowserView::GetSelectedName(std::string& name) const
+{
+    return m_list->GetSelectedName(name);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// An object browser tab: a splitter with the object list on the left and,
+// while an object is selected, its detail list on the right. One class for
+// every kind of object; the kind's descriptor supplies the lists' contents
+// and what the element commands do.
+
+#include "browsers/BrowserKind.h"
+#include "ui/IView.h"
+
+#include <QPointer>
+#include <string>
+
+class CDBLeftView;
+class CGreenPane;
+class CReportGrid;
+class QSplitter;
+class QVBoxLayout;
+class QWidget;
+
+class CMainBrowserView : public IView
+{
+public:
+    CMainBrowserView(const CBrowserKind& kind, const CBrowserContext& context);
+    ~CMainBrowserView() override;
+
+    void CreateView(QWidget* parent) override;
+    QWidget* GetViewWindow() override;
+    // Reloads the object list, then the details (none: nothing is selected).
+    void Refresh() override;
+    // The element commands.
+    bool IsCommandEnabled(uint16_t id) override;
+    bool OnCommand(uint16_t id) override;
+    void RefreshDetails() override { UpdateDetails(); }
+    bool CanClose() override { return true; }
+
+    const CBrowserKind& Kind() const { return m_kind; }
+
+    void FillObjectList();
+    // Shows the details of the selected object, or takes the detail pane out
+    // of the layout when nothing (or a row without a name) is selected.
+    void UpdateDetails();
+    bool GetSelectedName(std::string& name) const;
+
+    CDBLeftView* ObjectList() const;
+    CReportGrid* DetailList() const;
+    CGreenPane* ListPane() const;
+    CGreenPane* DetailPane() const;
+
+private:
+    // Edit and Drop need a selected name: without one they say so.
+    void RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&));
+    // The kind has no such verb: says so in the status bar.
+    void TellNotAvailable(uint16_t id);
+
+    const CBrowserKind& m_kind;
+    CBrowserContext m_context;
+    QPointer<QSplitter> m_splitter;
+    QPointer<CGreenPane> m_listPane;
+    QPointer<CGreenPane> m_detailPane;
+    QPointer<CDBLeftView> m_list;
+    QPointer<CReportGrid> m_details;
+    // The splitter's right pane; holds the detail pane while an object is selected.
+    QPointer<QWidget> m_rightSide;
+    QVBoxLayout* m_rightLayout = nullptr;
+};

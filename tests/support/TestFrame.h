@@ -1,0 +1,46 @@
+#pragma once
+// A window that hosts views as the main frame does, for the tests of the
+// views: a tab host, a status line, the editor font and the real tab
+// manager; commands go to the active view.
+
+#include "ui/IFrame.h"
+#include "ui/TabManager.h"
+
+#include <QFont>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+
+class CTestFrame : public QWidget, public IFrame
+{
+public:
+    CTestFrame();
+    ~CTestFrame() override;
+
+    CTabManager& Tabs() { return *m_tabs; }
+    // Hands the command to the active view.
+    void OnCommand(uint16_t id);
+    QString StatusText() const;
+    QString TabCaption() const;
+
+    QWidget* GetFrameWindow() override { return this; }
+    QWidget* GetTabHostWindow() override;
+    QWidget* GetActiveViewWindow() override;
+    void SetStatusText(const std::string& text, const std::string& detail = {}) override;
+    void AddTab(IView* view, const std::string& caption, uint16_t iconId) override;
+    void RefreshDetails() override;
+    void SetTitle(const std::string& text) override;
+    const QFont& GetEditorFont() override { return m_font; }
+
+protected:
+    // Commands sent to the window (context menus) go to the active view.
+    bool event(QEvent* event) override;
+
+private:
+    QTabWidget* m_host;
+    QLabel* m_status;
+    QFont m_font;
+    std::unique_ptr<CTabManager> m_tabs;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The contract the main frame offers to the views it hosts. Qt types are only
+// forward-declared.
+
+#include <cstdint>
+#include <string>
+
+class QFont;
+class QWidget;
+class IView;
+
+class IFrame
+{
+public:
+    virtual ~IFrame() = default;
+
+    virtual QWidget* GetFrameWindow() = 0;
+    virtual QWidget* GetTabHostWindow() = 0;
+    // The widget of the current tab; null while no tab is open.
+    virtual QWidget* GetActiveViewWindow() = 0;
+    // Shows text directly followed by detail in the status bar.
+    virtual void SetStatusText(const std::string& text, const std::string& detail = {}) = 0;
+    // Appends a tab for the view's window and makes it current.
+    virtual void AddTab(IView* view, const std::string& caption, uint16_t iconId) = 0;
+    // Refreshes the details of the active object browser, if it is one.
+    virtual void RefreshDetails() = 0;
+    virtual void SetTitle(const std::string& text) = 0;
+    virtual const QFont& GetEditorFont() = 0;
+};
