@@ -5,6 +5,7 @@
 
 #include "ui/CommandIds.h"
 #include "browsers/DBLeftView.h"
+#include "db/Catalogue.h"
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
@@ -166,6 +167,53 @@ TEST_F(BrowserTest, BrowseOnTheRoutinesBrowserDoesNothing)
     RunEvents();
     EXPECT_EQ(tabs->Views().size(), 3u);
     EXPECT_TRUE(prompter.Messages().empty());
+    EXPECT_EQ(StatusText(), "Browse is not available for routines");
+}
+
+// A kind that lacks a verb says so and runs no other kind's code.
+TEST_F(BrowserTest, AKindWithoutVerbsSaysSoForEachAndOpensNothing)
+{
+    static constexpr const char* kHeaders[] = {"Parameter", "Value"};
+    const CBrowserKind things{
+        EObjectKind::Table, 0, "Things", "things", IDI_TAB_TABLES, IDI_ROW_TABLE,
+        [](CCatalogue&, std::vector<std::string>& names) {
+            names = {"one", "two"};
+            return true;
+        },
+        kHeaders,
+        [](CCatalogue&, const std::string& name, std::vector<CResultRow>& rows, std::string&) {
+            rows = {{{"name"}, {name}}};
+            return true;
+        },
+        nullptr, nullptr, nullptr, nullptr,
+    };
+    tabs->OpenTab(new CMainBrowserView(things, {*frame, frame->Opener(), *session}), things.caption,
+                  things.tabIcon);
+    auto* browser = dynamic_cast<CMainBrowserView*>(tabs->ActiveView());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(Header(*browser), s_database + "::things");
+    ASSERT_TRUE(Select(*browser, "two"));
+    EXPECT_EQ(Details(*browser), std::vector<std::string>{"name\ttwo"});
+
+    const size_t open = tabs->Views().size();
+    const std::pair<uint16_t, const char*> verbs[] = {
+        {ID_ELEMENT_BROWSE, "Browse is not available for things"},
+        {ID_ELEMENT_CREATE, "Create is not available for things"},
+        {ID_ELEMENT_EDIT, "Edit is not available for things"},
+        {ID_ELEMENT_DROP, "Drop is not available for things"},
+    };
+    for (const auto& [id, text] : verbs) {
+        Command(id);
+        RunEvents();
+        EXPECT_EQ(StatusText(), text);
+        EXPECT_EQ(tabs->Views().size(), open) << text;
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
+
+    // Without a selection, Edit and Drop still ask for one first.
+    browser->ObjectList()->clearSelection();
+    Command(ID_ELEMENT_EDIT);
+    EXPECT_EQ(prompter.Texts(), std::vector<QString>{"Nothing is selected"});
 }
 
 TEST_F(BrowserTest, EditOnARoutineOpensItsRecreateScriptInAQueryTab)
