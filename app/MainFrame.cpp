@@ -5,6 +5,7 @@
 #include "ui/TabManager.h"
 #include "app/TabOpener.h"
 #include "browsers/BrowserKind.h"
+#include "browsers/MainBrowserView.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
 #include "ui/CommandEvent.h"
@@ -212,6 +213,27 @@ void CMainFrame::RefreshDetails()
 {
     if (IView* view = m_tabs->ActiveView())
         view->RefreshDetails();
+}
+
+void CMainFrame::SetViewBusy(IView* view, bool busy)
+{
+    QWidget* window = view->GetViewWindow();
+    const int index = m_tabHost->indexOf(window);
+    if (index < 0)
+        return;
+    if (busy) {
+        m_idleIcons.emplace(window, m_tabHost->tabIcon(index));
+        m_tabHost->setTabIcon(index, LoadIcon(IDI_TAB_BUSY));
+    } else if (auto found = m_idleIcons.find(window); found != m_idleIcons.end()) {
+        m_tabHost->setTabIcon(index, found->second);
+        m_idleIcons.erase(found);
+    }
+}
+
+void CMainFrame::ObjectsChanged(EObjectKind kind)
+{
+    if (CMainBrowserView* browser = m_opener->FindBrowser(BrowserKindOf(kind)))
+        browser->RefreshKeepingSelection();
 }
 
 void CMainFrame::SetTitle(const std::string& text)

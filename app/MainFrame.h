@@ -8,6 +8,7 @@
 #include "ui/IFrame.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <map>
@@ -38,6 +39,8 @@ public:
     void RefreshDetails() override;
     void SetTitle(const std::string& text) override;
     const QFont& GetEditorFont() override { return m_editorFont; }
+    void SetViewBusy(IView* view, bool busy) override;
+    void ObjectsChanged(EObjectKind kind) override;
 
     // Runs one command of the command table.
     void OnCommand(uint16_t id);
@@ -79,6 +82,8 @@ private:
     QTabWidget* m_tabHost = nullptr;
     QLabel* m_statusLabel = nullptr;
     std::multimap<uint16_t, QAction*> m_actions;
+    // The icons of the tabs marked busy, to put back when they are idle.
+    std::map<QWidget*, QIcon> m_idleIcons;
     QMetaObject::Connection m_idleConnection;
 };
 

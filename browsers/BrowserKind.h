@@ -4,7 +4,7 @@
 // its lists and what each element command does for it.
 
 #include "db/QueryResult.h"
-#include "ui/ObjectKind.h"
+#include "db/ObjectKind.h"
 
 #include <cstdint>
 #include <span>

@@ -81,6 +81,28 @@ void CMainBrowserView::Refresh()
     UpdateDetails();
 }
 
+void CMainBrowserView::RefreshKeepingSelection()
+{
+    std::string selected;
+    GetSelectedName(selected);
+    FillObjectList();
+    const bool reselected = !selected.empty() && SelectName(selected);
+    // A new selection refreshes the details through the frame, which serves the active tab only.
+    if (!reselected || m_context.frame.GetActiveViewWindow() != GetViewWindow())
+        UpdateDetails();
+}
+
+bool CMainBrowserView::SelectName(const std::string& name)
+{
+    for (int row = 0; row < m_list->Model().RowCount(); ++row) {
+        if (m_list->Model().Cell(row, 0).bytes == name) {
+            m_list->selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CMainBrowserView::IsCommandEnabled(uint16_t id)
 {
     switch (id) {
@@ -154,12 +176,35 @@ CReportGrid* CMainBrowserView::DetailList() const { return m_details; }
 CGreenPane* CMainBrowserView::ListPane() const { return m_listPane; }
 CGreenPane* CMainBrowserView::DetailPane() const { return m_detailPane; }
 
+void CMainBrowserView::ReadCatalogue(const std::function<bool(CCatalogue&, std::string&)>& read)
+{
+    CCatalogue catalogue(m_context.session);
+    std::string error;
+    if (read(catalogue, error))
+        return;
+    // The reads have no side effects: after a broken connection, one more try on a new one.
+    if (m_context.session.WasLost()) {
+        if (!m_context.session.Reconnect()) {
+            m_context.frame.SetStatusText(m_context.session.GetErrorText());
+            return;
+        }
+        m_context.frame.SetStatusText("Reconnected to the server");
+        if (read(catalogue, error))
+            return;
+    }
+    m_context.frame.SetStatusText(error);
+}
+
 void CMainBrowserView::FillObjectList()
 {
     std::vector<std::string> names;
-    CCatalogue catalogue(m_context.session);
-    if (!m_kind.listNames(catalogue, names))
-        m_context.frame.SetStatusText(m_context.session.GetErrorText());
+    ReadCatalogue([&](CCatalogue& catalogue, std::string& error) {
+        names.clear();
+        if (m_kind.listNames(catalogue, names))
+            return true;
+        error = m_context.session.GetErrorText();
+        return false;
+    });
     m_list->Fill(m_context.session.GetDatabase(), names);
 }
 
@@ -176,10 +221,10 @@ void CMainBrowserView::UpdateDetails()
     if (m_rightLayout->indexOf(m_detailPane) < 0)
         m_rightLayout->addWidget(m_detailPane);
     std::vector<CResultRow> rows;
-    std::string error;
-    CCatalogue catalogue(m_context.session);
-    if (!m_kind.details(catalogue, name, rows, error))
-        m_context.frame.SetStatusText(error);
+    ReadCatalogue([&](CCatalogue& catalogue, std::string& error) {
+        rows.clear();
+        return m_kind.details(catalogue, name, rows, error);
+    });
     m_details->Model().SetRows(std::move(rows));
     m_details->FitColumns();
 }

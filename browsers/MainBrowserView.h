@@ -8,8 +8,10 @@
 #include "ui/IView.h"
 
 #include <QPointer>
+#include <functional>
 #include <string>
 
+class CCatalogue;
 class CDBLeftView;
 class CGreenPane;
 class CReportGrid;
@@ -27,6 +29,8 @@ public:
     QWidget* GetViewWindow() override;
     // Reloads the object list, then the details (none: nothing is selected).
     void Refresh() override;
+    // Reloads the lists; the object selected before stays selected when it is still there.
+    void RefreshKeepingSelection();
     // The element commands.
     bool IsCommandEnabled(uint16_t id) override;
     bool OnCommand(uint16_t id) override;
@@ -40,6 +44,8 @@ public:
     // of the layout when nothing (or a row without a name) is selected.
     void UpdateDetails();
     bool GetSelectedName(std::string& name) const;
+    // Selects the first row of that name; false when there is none.
+    bool SelectName(const std::string& name);
 
     CDBLeftView* ObjectList() const;
     CReportGrid* DetailList() const;
@@ -47,6 +53,10 @@ public:
     CGreenPane* DetailPane() const;
 
 private:
+    // Runs a catalogue read; when it failed because the connection broke,
+    // connects again once (saying so) and reads again. A failure's text goes
+    // to the status bar.
+    void ReadCatalogue(const std::function<bool(CCatalogue&, std::string& error)>& read);
     // Edit and Drop need a selected name: without one they say so.
     void RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&));
     // The kind has no such verb: says so in the status bar.

@@ -12,7 +12,19 @@ const char* OrNull(const std::string& text) { return text.empty() ? nullptr : te
 
 } // namespace
 
-CDBSession::CDBSession() = default;
+namespace {
+
+// The client library's errors for a connection that broke.
+bool IsLostConnectionError(unsigned error) { return error == 2006 || error == 2013; }
+
+} // namespace
+
+CDBSession::CDBSession()
+{
+    // The library's one-time set-up must not race between threads.
+    static const bool initialised = mysql_library_init(0, nullptr, nullptr) == 0;
+    (void)initialised;
+}
 
 CDBSession::~CDBSession()
 {
@@ -22,6 +34,11 @@ CDBSession::~CDBSession()
 
 bool CDBSession::Connect(const std::string& user, const std::string& password,
                          const std::string& database, const std::string& host, uint16_t port)
+{
+    return Connect(CConnectParams{user, password, database, host, port});
+}
+
+bool CDBSession::Connect(const CConnectParams& params)
 {
     m_lastError.clear();
     m_errorNumber = 0;
@@ -34,19 +51,67 @@ bool CDBSession::Connect(const std::string& user, const std::string& password,
         m_lastError = "Can't initialize MySql";
         return false;
     }
+    if (params.connectTimeout)
+        mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &params.connectTimeout);
+    if (params.readWriteTimeout) {
+        mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &params.readWriteTimeout);
+        mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.readWriteTimeout);
+    }
     // The typed host is always used (an empty one means the local server);
     // port 0 is the library's default port. Multiple results are allowed so
     // that CALL works; statements are still sent one at a time.
-    if (!mysql_real_connect(mysql, OrNull(host), user.c_str(), password.c_str(), OrNull(database),
-                            port, nullptr, CLIENT_MULTI_RESULTS)) {
-        m_lastError = mysql_error(mysql);
+    if (!mysql_real_connect(mysql, OrNull(params.host), params.user.c_str(), params.password.c_str(),
+                            OrNull(params.database), params.port, nullptr, CLIENT_MULTI_RESULTS)) {
+        m_serverMessage = mysql_error(mysql);
+        m_lastError = m_serverMessage;
         m_errorNumber = mysql_errno(mysql);
         mysql_close(mysql);
         return false;
     }
     m_mysql = mysql;
+    m_params = params;
+    m_lost = false;
     return true;
 }
+
+bool CDBSession::Reconnect()
+{
+    Close();
+    const CConnectParams params = m_params;
+    return Connect(params);
+}
+
+bool CDBSession::Ping()
+{
+    m_lastError.clear();
+    m_errorNumber = 0;
+    if (!m_mysql) {
+        m_lastError = "MySql is not initialized";
+        return false;
+    }
+    if (mysql_ping(m_mysql) != 0) {
+        NoteFailure("MySql query error: ");
+        return false;
+    }
+    return true;
+}
+
+void CDBSession::NoteFailure(const char* prefix)
+{
+    m_serverMessage = mysql_error(m_mysql);
+    m_lastError = prefix + m_serverMessage;
+    m_errorNumber = mysql_errno(m_mysql);
+    if (IsLostConnectionError(m_errorNumber)) {
+        FreeResult();
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        m_lost = true;
+    }
+}
+
+unsigned long CDBSession::GetThreadId() const { return m_mysql ? mysql_thread_id(m_mysql) : 0; }
+
+int CDBSession::GetSocket() const { return m_mysql ? static_cast<int>(mysql_get_socket(m_mysql)) : -1; }
 
 bool CDBSession::Close()
 {
@@ -68,8 +133,7 @@ bool CDBSession::Query(const std::string& text)
         return false;
     }
     if (mysql_real_query(m_mysql, text.data(), text.size()) != 0) {
-        m_lastError = std::string("MySql query error: ") + mysql_error(m_mysql);
-        m_errorNumber = mysql_errno(m_mysql);
+        NoteFailure("MySql query error: ");
         return false;
     }
     return true;
@@ -86,8 +150,7 @@ bool CDBSession::StoreResult()
         m_rowCount = static_cast<uint32_t>(mysql_num_rows(result));
         m_row = mysql_fetch_row(result);
     } else if (mysql_errno(m_mysql) != 0) {
-        m_lastError = std::string("Error: ") + mysql_error(m_mysql);
-        m_errorNumber = mysql_errno(m_mysql);
+        NoteFailure("Error: ");
         return false;
     } else if (mysql_field_count(m_mysql) == 0) {
         m_affectedRows = static_cast<int32_t>(mysql_affected_rows(m_mysql));
@@ -106,8 +169,7 @@ bool CDBSession::DiscardPendingResults()
     while (mysql_more_results(m_mysql)) {
         if (mysql_next_result(m_mysql) != 0) {
             // A later result of a CALL failed: the statement did not succeed.
-            m_lastError = std::string("Error: ") + mysql_error(m_mysql);
-            m_errorNumber = mysql_errno(m_mysql);
+            NoteFailure("Error: ");
             return false;
         }
         if (MYSQL_RES* result = mysql_store_result(m_mysql))

@@ -13,6 +13,19 @@
 typedef struct st_mysql MYSQL;
 typedef struct st_mysql_res MYSQL_RES;
 
+// What a connection is made with; a second connection or a reconnect uses the same.
+struct CConnectParams
+{
+    std::string user;
+    std::string password;
+    std::string database;
+    std::string host;
+    uint16_t port = 0;
+    // Seconds a connect may take, and a read or a write; 0: the library's defaults.
+    unsigned connectTimeout = 0;
+    unsigned readWriteTimeout = 0;
+};
+
 class CDBSession
 {
 public:
@@ -24,8 +37,24 @@ public:
     // Connection. Port 0 means the library's default port.
     bool Connect(const std::string& user, const std::string& password,
                  const std::string& database, const std::string& host, uint16_t port);
+    bool Connect(const CConnectParams& params);
     bool Close();
     bool IsConnected() const { return m_mysql != nullptr; }
+    // The values of the last successful Connect.
+    const CConnectParams& GetConnectParams() const { return m_params; }
+    // Connects again with the values of the last successful Connect; the
+    // current database stays as it is.
+    bool Reconnect();
+    // The connection broke (the server went away, the link dropped) in the
+    // last failed call; the session closed itself then.
+    bool WasLost() const { return m_lost; }
+    // Whether the server still answers; false with the reason otherwise (a
+    // lost connection closes the session).
+    bool Ping();
+    // The connection's id on the server (for KILL) and its socket; 0 and -1
+    // when not connected.
+    unsigned long GetThreadId() const;
+    int GetSocket() const;
 
     // One statement and its whole result.
     bool Query(const std::string& text);
@@ -44,6 +73,8 @@ public:
     CResultRow GetRow();
 
     const std::string& GetErrorText() const { return m_lastError; }
+    // The server's or the library's own words for the last failure on the connection.
+    const std::string& GetServerMessage() const { return m_serverMessage; }
     const std::string& GetDatabase() const { return m_database; }
     void SetDatabase(const std::string& database) { m_database = database; }
 
@@ -66,6 +97,10 @@ public:
     bool ReadAnsiQuotes();
 
 private:
+    // Records the failure of the last call on the connection; a lost
+    // connection is closed.
+    void NoteFailure(const char* prefix);
+
     // Discards the further results a CALL leaves pending; false on an error among them.
     bool DiscardPendingResults();
 
@@ -78,4 +113,7 @@ private:
     char** m_row = nullptr;
     std::string m_database;
     unsigned m_errorNumber = 0;
+    std::string m_serverMessage;
+    CConnectParams m_params;
+    bool m_lost = false;
 };

@@ -1,6 +1,7 @@
 #include "db/ScriptRunner.h"
 
 #include "db/DBSession.h"
+#include "db/DdlKinds.h"
 #include "db/SqlText.h"
 #include "db/StatementSplitter.h"
 
@@ -68,8 +69,21 @@ bool CScriptRunner::ExecuteStatement(const std::string& text, std::string& statu
     return true;
 }
 
+bool CScriptRunner::Stop(CScriptOutcome::EStop stop, size_t index, size_t offset, size_t length,
+                         CQueryResult& result)
+{
+    m_outcome.stop = stop;
+    m_outcome.stoppedAt = index;
+    m_outcome.stoppedOffset = offset;
+    m_outcome.stoppedLength = length;
+    result.Clear();
+    return false;
+}
+
 bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, CQueryResult& result)
 {
+    using EStop = CScriptOutcome::EStop;
+    m_outcome = {};
     CStatementSplitter splitter(text);
     SqlModes modes;
     // ANSI_QUOTES only changes how "..." reads: look it up when the script has
@@ -80,7 +94,9 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
     std::string statementStatus;
     std::string error;
     std::string_view statement;
-    for (;;) {
+    // Where the statement before ended: a bad DELIMITER line comes after it.
+    size_t previousEnd = 0;
+    for (size_t index = 0;; ++index) {
         modes.noBackslashEscapes = m_session.ServerHasNoBackslashEscapes();
         if (readModes) {
             modes.ansiQuotes = m_session.ReadAnsiQuotes();
@@ -89,18 +105,36 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
         const auto step = splitter.Next(modes, statement, error);
         if (step == CStatementSplitter::EStep::End)
             return true;
+        const size_t offset = static_cast<size_t>(statement.data() - text.data());
+        if (Cancelled())
+            return Stop(EStop::CancelledBefore, index, offset, statement.size(), result);
         result.Clear();
         if (step == CStatementSplitter::EStep::Error) {
             status += error;
-            return false;
+            m_outcome.error = error;
+            // The bad DELIMITER line is where the splitter stopped.
+            return Stop(EStop::Failed, index, previousEnd, 0, result);
         }
+        if (m_observer)
+            m_observer->StatementStarting(index, offset, statement.size());
         const bool ok = ExecuteStatement(std::string(statement), statementStatus, result);
         status += statementStatus;
+        if (m_observer)
+            m_observer->StatementEnded(index, statementStatus, ok);
         if (!ok) {
-            result.Clear();
-            return false;
+            m_outcome.error = m_session.GetServerMessage();
+            const EStop stop = m_session.WasLost() ? EStop::Lost : Cancelled() ? EStop::Cancelled : EStop::Failed;
+            return Stop(stop, index, offset, statement.size(), result);
         }
         status += "\r\n";
+        ++m_outcome.succeeded;
+        previousEnd = offset + statement.size();
+        for (const EObjectKind kind : DdlObjectKinds(statement))
+            if (std::find(m_outcome.changed.begin(), m_outcome.changed.end(), kind) == m_outcome.changed.end())
+                m_outcome.changed.push_back(kind);
+        // A statement that was still running when the cancel came ends the run.
+        if (Cancelled())
+            return Stop(EStop::Cancelled, index, offset, statement.size(), result);
         if (hasDoubleQuote && ContainsNoCase(statement, "SQL_MODE"))
             readModes = true;
     }

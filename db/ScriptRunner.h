@@ -1,15 +1,55 @@
 #pragma once
 // Runs SQL text on a session: the script is cut into statements by
 // CStatementSplitter and each is sent on its own, with its own timing; the run
-// stops at the first failure. Each statement's outcome is a status text and a
-// result; only the last statement's result is kept.
+// stops at the first failure, or when it is cancelled. Each statement's
+// outcome is a status text and a result; only the last statement's result is
+// kept. What stopped a run, and where, is its CScriptOutcome.
 
+#include "db/ObjectKind.h"
 #include "db/QueryResult.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDBSession;
+
+// Told of each statement as the run reaches it (on the thread that runs it).
+class IScriptObserver
+{
+public:
+    virtual ~IScriptObserver() = default;
+    // The statement (0-based index; offset and length in the script's text) is sent now.
+    virtual void StatementStarting(size_t index, size_t offset, size_t length) = 0;
+    // It ended, with its own status text.
+    virtual void StatementEnded(size_t index, const std::string& status, bool succeeded) = 0;
+};
+
+struct CScriptOutcome
+{
+    enum class EStop
+    {
+        None,            // every statement ran and succeeded
+        Failed,          // the statement at stoppedAt failed (a DELIMITER line included)
+        Cancelled,       // the statement at stoppedAt ran when the cancel came
+        CancelledBefore, // the cancel came before the statement at stoppedAt was sent
+        Lost,            // the connection broke while the statement at stoppedAt ran
+    };
+
+    EStop stop = EStop::None;
+    // Statements that ran and succeeded.
+    size_t succeeded = 0;
+    // Where the run stopped: the statement's index, offset and length in the script.
+    size_t stoppedAt = 0;
+    size_t stoppedOffset = 0;
+    size_t stoppedLength = 0;
+    // The stopping statement's failure in the server's (or the library's) words.
+    std::string error;
+    // Kinds of object that statements which succeeded created, changed or dropped.
+    std::vector<EObjectKind> changed;
+};
 
 class CScriptRunner
 {
@@ -20,6 +60,10 @@ public:
 
     // Rows kept of each result; the count line still reports them all.
     void SetRowLimit(uint32_t limit) { m_rowLimit = limit; }
+    void SetObserver(IScriptObserver* observer) { m_observer = observer; }
+    // When the flag is set the run stops before the next statement; one that
+    // runs then ends the run as cancelled.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     // One statement: status is overwritten with its timing and count lines
     // (or its error); result holds its columns and first rows.
@@ -29,7 +73,17 @@ public:
     // statement's result (empty after a failure). True when all succeeded.
     bool ExecuteScript(const std::string& text, std::string& status, CQueryResult& result);
 
+    // What the last ExecuteScript did.
+    const CScriptOutcome& Outcome() const { return m_outcome; }
+
 private:
+    bool Cancelled() const { return m_cancel && m_cancel->load(); }
+    // Ends the run at the statement: the outcome records where and why.
+    bool Stop(CScriptOutcome::EStop stop, size_t index, size_t offset, size_t length, CQueryResult& result);
+
     CDBSession& m_session;
     uint32_t m_rowLimit = kDefaultRowLimit;
+    IScriptObserver* m_observer = nullptr;
+    const std::atomic<bool>* m_cancel = nullptr;
+    CScriptOutcome m_outcome;
 };

@@ -53,6 +53,9 @@ ICONS = {
     213: paper(*FX),
     214: grid("#3aa050") + PENCIL,
     215: paper(*FX) + PENCIL,
+    # a tab whose query runs: an hourglass
+    216: ["-fill", "#f0e0a0", "-stroke", "#705000", "-draw", "polygon 3,2 12,2 8,8",
+          "-draw", "polygon 8,8 3,14 12,14", "-draw", "line 2,1 13,1", "-draw", "line 2,15 13,15"],
 }
 
 TOOLS = {
@@ -68,6 +71,7 @@ TOOLS = {
             "-draw", "arc 3,2 13,12 200,500",
             "-fill", "#2a70c0", "-strokewidth", "1", "-draw", "polygon 1,4 7,4 4,0"],
     32823: ["-fill", "#2e9b3a", "-stroke", "#1d6a26", "-draw", "polygon 4,2 13,7 4,12"],
+    32860: ["-fill", "#d03020", "-stroke", "#801810", "-draw", "rectangle 3,2 12,11"],
     32829: ["-fill", "#2e9b3a", "-stroke", "#1d6a26", "-draw", "polygon 6,2 14,7 6,12",
             "-fill", "#9cc0ee", "-stroke", "#2a70c0", "-draw", "rectangle 1,2 3,12"],
 }

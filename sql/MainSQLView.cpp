@@ -1,6 +1,8 @@
 #include "sql/MainSQLView.h"
 
+#include "db/DBSession.h"
 #include "db/ScriptRunner.h"
+#include "sql/QueryWorker.h"
 #include "sql/SQLQueryView.h"
 #include "sql/SQLResultView.h"
 #include "ui/CommandIds.h"
@@ -15,11 +17,16 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
 const char kTemplate[] = "-- Type your SQL expression here\r\n\r\n";
 const char kSaveQuestion[] = "Do you want to save changes?";
+const char kRunningQuestion[] = "A query is running in this tab. Cancel it and close the tab?";
+// How long closing waits for a cancelled query before it cuts the connection.
+constexpr std::chrono::seconds kClosePatience(3);
 const char kFileFilter[] = "SQL files (*.sql);;All files (*)";
 
 CGreenPane* NewPane(QWidget* parent, QWidget* client)
@@ -50,7 +57,12 @@ CMainSQLView::CMainSQLView(IFrame& frame, CDBSession& session, const std::string
 {
 }
 
-CMainSQLView::~CMainSQLView() { delete m_splitter.data(); }
+CMainSQLView::~CMainSQLView()
+{
+    // The worker stops before the widgets it reports to go.
+    m_worker.reset();
+    delete m_splitter.data();
+}
 
 void CMainSQLView::CreateView(QWidget* host)
 {
@@ -64,6 +76,10 @@ void CMainSQLView::CreateView(QWidget* host)
     m_editor->setFont(frame.GetEditorFont());
     m_editor->SetCommandTarget(frame.GetFrameWindow());
     QObject::connect(m_editor, &CSQLQueryView::Typed, m_splitter, [this] { m_bModified = 1; });
+    QObject::connect(m_editor, &CSQLQueryView::CancelRequested, m_splitter, [this] { OnCancel(); });
+    m_progressTimer = new QTimer(m_splitter);
+    m_progressTimer->setInterval(100);
+    QObject::connect(m_progressTimer, &QTimer::timeout, m_splitter, [this] { ShowProgress(); });
     m_message->setFont(frame.GetEditorFont());
 
     m_editorPane = NewPane(m_splitter, m_editor);
@@ -97,11 +113,33 @@ QWidget* CMainSQLView::GetViewWindow() { return m_splitter; }
 
 bool CMainSQLView::IsCommandEnabled(uint16_t id)
 {
-    return id == ID_QUERY_EXECUTE || id == ID_QUERY_LOAD || id == ID_QUERY_SAVE ||
-           id == ID_QUERY_EXECUTE_SELECTION;
+    switch (id) {
+    case ID_QUERY_EXECUTE:
+    case ID_QUERY_EXECUTE_SELECTION:
+        return !IsRunning();
+    case ID_QUERY_CANCEL:
+        return IsRunning();
+    case ID_QUERY_LOAD:
+    case ID_QUERY_SAVE:
+        return true;
+    default:
+        return false;
+    }
 }
 
+bool CMainSQLView::IsRunning() const { return m_worker && m_worker->IsRunning(); }
+
 bool CMainSQLView::CanClose()
+{
+    if (IsRunning()) {
+        if (Prompter().Message(m_splitter, kRunningQuestion, QString(), EButtons::YesNo) != IDYES)
+            return false;
+        m_worker->Stop(kClosePatience);
+    }
+    return AskToSave();
+}
+
+bool CMainSQLView::AskToSave()
 {
     if (!m_bModified)
         return true;
@@ -124,6 +162,9 @@ bool CMainSQLView::OnCommand(uint16_t id)
     case ID_QUERY_EXECUTE_SELECTION:
         OnExecuteSelection();
         return true;
+    case ID_QUERY_CANCEL:
+        OnCancel();
+        return true;
     case ID_QUERY_LOAD:
         OnLoad();
         return true;
@@ -139,27 +180,162 @@ void CMainSQLView::OnExecute() { Run(m_editor->GetText(), true); }
 
 void CMainSQLView::OnExecuteSelection() { Run(m_editor->GetSelectedText(), false); }
 
+void CMainSQLView::OnCancel()
+{
+    if (IsRunning())
+        m_worker->Cancel();
+}
+
 void CMainSQLView::Run(const std::string& text, bool wholeText)
 {
-    std::string status;
-    CQueryResult result;
-    const bool succeeded = CScriptRunner(m_session).ExecuteScript(text, status, result);
-    if (succeeded && wholeText)
+    if (IsRunning())
+        return;
+    // Without a connection there is nothing to run on: the session says so at once.
+    if (!m_session.IsConnected()) {
+        std::string status;
+        CQueryResult result;
+        const bool succeeded = CScriptRunner(m_session).ExecuteScript(text, status, result);
+        if (succeeded && wholeText)
+            m_bModified = 0;
+        ShowOutcome(status, {}, std::move(result));
+        emit RunFinished();
+        return;
+    }
+    if (!m_worker) {
+        m_worker = std::make_unique<CQueryWorker>();
+        QObject::connect(m_worker.get(), &CQueryWorker::Finished, this,
+                         [this](const CRunReport& report) { OnRunFinished(report); });
+    }
+    const QTextCursor cursor = m_editor->textCursor();
+    m_run = {text, wholeText, wholeText ? 0 : cursor.selectionStart(), m_editor->document()->revision()};
+    m_runClock.start();
+    m_worker->Start(text, m_session.GetConnectParams(), CScriptRunner::kDefaultRowLimit);
+    m_frame.SetViewBusy(this, true);
+    m_progressTimer->start();
+    ShowProgress();
+}
+
+bool CMainSQLView::IsActive() { return m_frame.GetActiveViewWindow() == m_splitter; }
+
+void CMainSQLView::ShowProgress()
+{
+    if (!IsRunning() || !IsActive())
+        return;
+    const size_t total = m_worker->StatementCount();
+    std::string text = "Running";
+    if (total > 0) {
+        text += " statement " + std::to_string(m_worker->CurrentStatement() + 1);
+        if (total > 1)
+            text += " of " + std::to_string(total);
+    }
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, " \u00b7 %.1f s", m_runClock.elapsed() / 1000.0);
+    m_frame.SetStatusText(text + elapsed);
+}
+
+void CMainSQLView::OnRunFinished(const CRunReport& report)
+{
+    m_progressTimer->stop();
+    m_frame.SetViewBusy(this, false);
+    if (report.succeeded && m_run.wholeText)
         m_bModified = 0;
 
+    std::string summary;
+    if (report.notConnected) {
+        summary = "Connection failed " + report.status;
+        ShowOutcome({}, summary, {});
+    } else {
+        summary = Summary(report);
+        ShowOutcome(report.status, summary, report.result);
+    }
+    if (IsActive()) {
+        char done[64];
+        std::snprintf(done, sizeof done, "Ran %zu statement%s in %.2f sec.", report.outcome.succeeded,
+                      report.outcome.succeeded == 1 ? "" : "s", report.seconds);
+        m_frame.SetStatusText(summary.empty() ? std::string(done) : summary.substr(summary.rfind('\n') + 1));
+    }
+
+    // The statement that stopped the run is selected, unless the text changed meanwhile.
+    const CScriptOutcome& outcome = report.outcome;
+    if (outcome.stop != CScriptOutcome::EStop::None && !report.notConnected &&
+        m_editor->document()->revision() == m_run.revision) {
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.setPosition(m_run.base + m_editor->DocumentPosition(m_run.text, outcome.stoppedOffset));
+        cursor.setPosition(m_run.base + m_editor->DocumentPosition(m_run.text, outcome.stoppedOffset +
+                                                                                   outcome.stoppedLength),
+                           QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+    }
+    for (const EObjectKind kind : outcome.changed)
+        m_frame.ObjectsChanged(kind);
+    emit RunFinished();
+}
+
+void CMainSQLView::ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result)
+{
     if (result.HasColumns()) {
         m_grid->Model().SetResult(std::move(result));
         m_grid->FitColumns();
         m_lowerPane->setCurrentWidget(m_gridPane);
-    } else {
-        m_message->setPlainText(QString::fromUtf8(status.data(), static_cast<qsizetype>(status.size())));
-        m_lowerPane->setCurrentWidget(m_messagePane);
+        return;
     }
+    std::string text = status;
+    if (!summary.empty()) {
+        if (!text.empty())
+            text += text.ends_with("\r\n") ? "\r\n" : "\r\n\r\n";
+        text += summary;
+    }
+    m_message->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    m_lowerPane->setCurrentWidget(m_messagePane);
+}
+
+std::string CMainSQLView::Summary(const CRunReport& report)
+{
+    using EStop = CScriptOutcome::EStop;
+    const CScriptOutcome& outcome = report.outcome;
+    std::string summary;
+    if (report.reconnected)
+        summary += "The connection had broken: connected to the server again.\r\n";
+    if (outcome.stop == EStop::None)
+        return summary.empty() ? summary : summary.substr(0, summary.size() - 2);
+
+    // Where the statement starts in the editor.
+    const QTextDocument& document = *m_editor->document();
+    const int position = m_run.base + m_editor->DocumentPosition(m_run.text, outcome.stoppedOffset);
+    const QTextBlock block = document.findBlock(position);
+    const std::string where = "line " + std::to_string(block.blockNumber() + 1) + ", column " +
+                              std::to_string(position - block.position() + 1);
+    const std::string number = std::to_string(outcome.stoppedAt + 1);
+    const std::string before = std::to_string(outcome.succeeded) +
+                               (outcome.succeeded == 1 ? " statement" : " statements") + " before it succeeded";
+    const bool last = report.total > 0 && outcome.stoppedAt + 1 >= report.total;
+    const std::string rest = last ? "" : "; the statements after it did not run";
+    switch (outcome.stop) {
+    case EStop::Failed:
+        summary += "Statement " + number + " (" + where + ") failed: " + outcome.error + ". " + before + rest + ".";
+        break;
+    case EStop::Cancelled:
+        summary += "Statement " + number + " (" + where + ") was cancelled. " + before + rest + ".";
+        break;
+    case EStop::CancelledBefore:
+        summary += "Cancelled before statement " + number + " (" + where + "): it and the statements after it "
+                   "did not run. " + before + ".";
+        break;
+    case EStop::Lost:
+        summary += "The connection was lost while statement " + number + " (" + where + ") ran: it may or may "
+                   "not have been applied. " + before + rest + ". The next run connects again.";
+        break;
+    case EStop::None:
+        break;
+    }
+    if (report.cutOff)
+        summary += "\r\nThe server did not answer the cancel in time: the connection was cut.";
+    return summary;
 }
 
 void CMainSQLView::OnLoad()
 {
-    if (!CanClose())
+    if (!AskToSave())
         return;
     QFileDialog dialog(m_splitter, QStringLiteral("Load"), QString(), kFileFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

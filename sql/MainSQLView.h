@@ -2,24 +2,32 @@
 // The query tab: the SQL editor above; below it the message text or the
 // result grid of the last run. Load and Save keep the text in .sql files.
 
+#include "db/QueryResult.h"
 #include "ui/IView.h"
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class CDBSession;
 class CGreenPane;
+class CQueryWorker;
+struct CRunReport;
 class CReportGrid;
 class CSQLQueryView;
 class CSQLResultView;
 class IFrame;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 
-class CMainSQLView : public IView
+class CMainSQLView : public QObject, public IView
 {
+    Q_OBJECT
 public:
     // An empty text opens the tab with the template comment. Scripts run on the session.
     CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText = {});
@@ -29,15 +37,21 @@ public:
     QWidget* GetViewWindow() override;
     void Refresh() override {}
     bool IsCommandEnabled(uint16_t id) override;
-    // Modified: asks to save; Yes saves and closes once saved, No closes, Cancel keeps.
+    // While a query runs, asks whether to cancel it (No keeps the tab); then,
+    // when modified, asks to save: Yes saves and closes once saved, No
+    // closes, Cancel keeps.
     bool CanClose() override;
 
     // Runs one of the "Query" commands the frame hands to the active query tab.
     bool OnCommand(uint16_t id) override;
-    // Runs the whole text; clears m_bModified when every statement succeeded.
+    // Runs the whole text on the tab's own connection, off the window's
+    // thread; clears m_bModified when every statement succeeded.
     void OnExecute();
     // Runs the selected text; m_bModified stays as it is.
     void OnExecuteSelection();
+    // Stops the running query; the statements after it do not run.
+    void OnCancel();
+    bool IsRunning() const;
     // Asks the CanClose question first when modified, then reads a .sql file into the editor.
     void OnLoad();
     // Writes the text to the tab's file, asking for one the first time; true when saved.
@@ -57,13 +71,39 @@ public:
 
     const std::string m_initialText;
 
+signals:
+    // A run has ended and its outcome is shown.
+    void RunFinished();
+
 private:
     IFrame& m_frame;
     CDBSession& m_session;
 
+    // The text of the run and where it starts in the editor.
+    struct CRun
+    {
+        std::string text;
+        bool wholeText = false;
+        int base = 0;
+        int revision = 0;
+    };
+
     void Run(const std::string& text, bool wholeText);
+    void OnRunFinished(const CRunReport& report);
+    // The outcome as the tab shows it: the grid, or the status and the summary.
+    void ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result);
+    // A line saying where the run stopped and what did and did not run.
+    std::string Summary(const CRunReport& report);
+    void ShowProgress();
+    bool IsActive();
+    // The modified question of closing or loading: true when the text may go.
+    bool AskToSave();
     bool WriteFile(const QString& path);
 
     QPointer<QSplitter> m_splitter;
     QString m_strFile;
+    std::unique_ptr<CQueryWorker> m_worker;
+    CRun m_run;
+    QElapsedTimer m_runClock;
+    QTimer* m_progressTimer = nullptr;
 };

@@ -48,6 +48,14 @@ std::string CSQLQueryView::GetSelectedText() const
     return WithLineEnds(text).toStdString();
 }
 
+int CSQLQueryView::DocumentPosition(const std::string& text, size_t offset) const
+{
+    const QString prefix = QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(offset, text.size())));
+    // The document keeps one character per line break, the text m_lineEnd.
+    const qsizetype breaks = m_lineEnd.size() > 1 ? prefix.count(m_lineEnd) : 0;
+    return static_cast<int>(prefix.size() - breaks * (m_lineEnd.size() - 1));
+}
+
 void CSQLQueryView::SetText(const std::string& text)
 {
     const size_t lineBreak = text.find_first_of("\r\n");
@@ -156,6 +164,10 @@ void CSQLQueryView::paintEvent(QPaintEvent* event)
 
 void CSQLQueryView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit CancelRequested();
+        return;
+    }
     const QString typed = event->text();
     if (!typed.isEmpty() && typed != QChar(0x7f))
         emit Typed();

@@ -33,9 +33,15 @@ public:
     // The "Query" menu; its commands go to the command target.
     QMenu* CreateContextMenu(QWidget* parent);
 
+    // The position in the document of the byte at offset of a text this
+    // editor gave (by GetText, or GetSelectedText counted from the selection's start).
+    int DocumentPosition(const std::string& text, size_t offset) const;
+
 signals:
     // A key that produces a character was pressed (Delete produces none).
     void Typed();
+    // Esc was pressed.
+    void CancelRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -52,6 +52,7 @@ inline constexpr CMenuItem kElementsMenu[] = {
 inline constexpr CMenuItem kQueryMenu[] = {
     {ID_QUERY_EXECUTE, "Execute"},
     {ID_QUERY_EXECUTE_SELECTION, "Execute selection"},
+    {ID_QUERY_CANCEL, "Cancel"},
     {0, nullptr},
     {ID_QUERY_LOAD, "Load"},
     {ID_QUERY_SAVE, "Save"},
@@ -85,7 +86,7 @@ inline constexpr uint16_t kToolBar[] = {
     ID_DB_CONNECT,      0,
     ID_DB_SHOW_TABLES,  ID_DB_SHOW_VIEWS, ID_DB_SHOW_ROUTINES, ID_DB_SHOW_QUERY,
     0,
-    ID_ELEMENT_REFRESH, ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SELECTION,
+    ID_ELEMENT_REFRESH, ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SELECTION, ID_QUERY_CANCEL,
 };
 
 // The commands enabled by the active view, in the order the idle update asks.
@@ -93,7 +94,7 @@ inline constexpr uint16_t kViewCommands[] = {
     ID_QUERY_EXECUTE,   ID_QUERY_EXECUTE_SELECTION, ID_QUERY_LOAD,   ID_QUERY_SAVE,
     ID_ELEMENT_BROWSE,  ID_ELEMENT_REFRESH,         ID_ELEMENT_CREATE, ID_ELEMENT_EDIT,
     ID_ELEMENT_DROP,    ID_FIELD_ADD,               ID_FIELD_EDIT,   ID_FIELD_DROP,
-    ID_FIELD_BUILD_SCRIPT, ID_FIELD_KEY,
+    ID_FIELD_BUILD_SCRIPT, ID_FIELD_KEY,       ID_QUERY_CANCEL,
 };
 
 // The caption of a command in the menus; "" when it has none.

@@ -2,6 +2,8 @@
 // The contract the main frame offers to the views it hosts. Qt types are only
 // forward-declared.
 
+#include "db/ObjectKind.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,4 +28,9 @@ public:
     virtual void RefreshDetails() = 0;
     virtual void SetTitle(const std::string& text) = 0;
     virtual const QFont& GetEditorFont() = 0;
+    // Marks the view's tab as busy (a query runs in it) or as idle again.
+    virtual void SetViewBusy(IView* view, bool busy) = 0;
+    // Objects of the kind were created, changed or dropped: the browsers of
+    // that kind reload.
+    virtual void ObjectsChanged(EObjectKind kind) = 0;
 };

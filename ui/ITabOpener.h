@@ -1,7 +1,7 @@
 #pragma once
 // What views may ask of the shell: new tabs.
 
-#include "ui/ObjectKind.h"
+#include "db/ObjectKind.h"
 
 #include <string>
 

@@ -29,6 +29,8 @@ public:
     void RefreshDetails() override {}
     void SetTitle(const std::string& text) override { titles.push_back(text); }
     const QFont& GetEditorFont() override { return m_font; }
+    void SetViewBusy(IView*, bool) override {}
+    void ObjectsChanged(EObjectKind) override {}
 
     std::vector<std::string> statuses;
     std::vector<std::string> titles;

@@ -82,7 +82,7 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
         "Elements/Create 32849",      "Elements/Edit 32850",
         "Elements/Drop 32851",        "Elements/-",
         "Elements/Refresh 32841",     "Query/Execute 32823",
-        "Query/Execute selection 32829", "Query/-",
+        "Query/Execute selection 32829", "Query/Cancel 32860", "Query/-",
         "Query/Load 32825",           "Query/Save 32826",
         "Fields/Add 32814",           "Fields/Edit 32815",
         "Fields/Drop 32816",          "Fields/Key 1011",
@@ -106,7 +106,7 @@ TEST_F(MainFrameTest, ToolBarHasItsButtonsWithIcons)
             EXPECT_FALSE(action->icon().pixmap(16, 15).isNull()) << action->text().toStdString();
         }
     }
-    EXPECT_EQ(ids, (std::vector<int>{32836, 0, 32830, 32839, 32840, 32831, 0, 32841, 32823, 32829}));
+    EXPECT_EQ(ids, (std::vector<int>{32836, 0, 32830, 32839, 32840, 32831, 0, 32841, 32823, 32829, 32860}));
     EXPECT_EQ(bar->iconSize(), QSize(16, 15));
 }
 
@@ -119,7 +119,7 @@ struct EnabledCase
 };
 
 const std::vector<std::string> kViewItems = {
-    "Query/Execute",   "Query/Execute selection", "Query/Load",  "Query/Save",
+    "Query/Execute",   "Query/Execute selection", "Query/Cancel", "Query/Load",  "Query/Save",
     "Elements/Browse", "Elements/Refresh",        "Elements/Create", "Elements/Edit",
     "Elements/Drop",   "Fields/Add",              "Fields/Edit", "Fields/Drop",
     "Fields/Build script", "Fields/Key",
@@ -155,7 +155,8 @@ TEST_P(EnabledStates, FollowTheActiveViewAtIdleTime)
 
     std::map<int, std::string> toolItem = {{ID_ELEMENT_REFRESH, "Elements/Refresh"},
                                            {ID_QUERY_EXECUTE, "Query/Execute"},
-                                           {ID_QUERY_EXECUTE_SELECTION, "Query/Execute selection"}};
+                                           {ID_QUERY_EXECUTE_SELECTION, "Query/Execute selection"},
+                                           {ID_QUERY_CANCEL, "Query/Cancel"}};
     for (QAction* action : ToolBar(*frame)->actions()) {
         if (action->isSeparator())
             continue;
@@ -179,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {ID_QUERY_EXECUTE, ID_QUERY_LOAD, ID_QUERY_SAVE, ID_QUERY_EXECUTE_SELECTION},
                     {"Query/Execute", "Query/Execute selection", "Query/Load", "Query/Save"}},
+        EnabledCase{"RunningQuery",
+                    true,
+                    {ID_QUERY_CANCEL, ID_QUERY_LOAD, ID_QUERY_SAVE},
+                    {"Query/Cancel", "Query/Load", "Query/Save"}},
         EnabledCase{"TableEditor",
                     true,
                     {ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,

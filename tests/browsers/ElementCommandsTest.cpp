@@ -10,6 +10,7 @@
 #include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
 #include "ui/ReportGrid.h"
+#include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ TEST_F(BrowserTest, DroppedStatementRunsInItsQueryTab)
     ASSERT_EQ(ActiveQueryText(), "DROP PROCEDURE\t `odd name`;");
     EXPECT_TRUE(RoutineExists(s_database, "odd name", "PROCEDURE"));
     Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(WaitForRun(ActiveQuery()));
     EXPECT_FALSE(RoutineExists(s_database, "odd name", "PROCEDURE"));
 }
 
@@ -127,6 +129,7 @@ TEST_F(BrowserTest, BrowseRunsTheSelectAtOnceIntoTheGrid)
         EXPECT_EQ(ActiveQueryText(), "SELECT * FROM `" + c.name + "`;");
         RunEvents();
         ASSERT_EQ(ActiveQuery(), query);
+        ASSERT_TRUE(WaitForRun(query));
         const QAbstractItemModel* grid = query->m_grid->model();
         ASSERT_NE(grid, nullptr);
         std::vector<std::string> firstColumn;

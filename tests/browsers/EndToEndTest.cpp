@@ -9,6 +9,7 @@
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
+#include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Widgets.h"
 #include "ui/CommandIds.h"
@@ -45,6 +46,7 @@ protected:
         CMainSQLView* query = ActiveQuery();
         ASSERT_NE(query, nullptr) << "no query tab is current";
         frame->OnCommand(ID_QUERY_EXECUTE);
+        ASSERT_TRUE(WaitForRun(query));
         EXPECT_EQ(query->m_bModified, 0) << "the script did not run cleanly: " << ActiveQueryText();
     }
 

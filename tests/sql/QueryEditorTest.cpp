@@ -2,6 +2,7 @@
 
 #include "ui/CommandIds.h"
 #include "sql/SQLQueryView.h"
+#include "tests/support/RunWait.h"
 #include "ui/ReportGrid.h"
 
 #include <QAbstractItemModel>
@@ -117,11 +118,12 @@ TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
     QStringList captions;
     for (QAction* action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(captions, (QStringList{"Execute", "Execute selection", "-", "Load", "Save"}));
+    EXPECT_EQ(captions, (QStringList{"Execute", "Execute selection", "Cancel", "-", "Load", "Save"}));
     for (QAction* action : menu->actions())
         EXPECT_TRUE(action->isEnabled());
 
     menu->actions().at(0)->trigger();
+    ASSERT_TRUE(WaitForRun(view));
     ASSERT_EQ(view->m_grid->model()->columnCount(), 1);
     EXPECT_EQ(view->m_grid->model()->index(0, 0).data().toString(), QStringLiteral("7"));
 }

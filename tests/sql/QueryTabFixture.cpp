@@ -1,5 +1,6 @@
 #include "tests/sql/QueryTabFixture.h"
 
+#include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
 
@@ -78,7 +79,11 @@ CMainSQLView* QueryTabTest::Open(const std::string& text)
     return view;
 }
 
-void QueryTabTest::Command(uint16_t id) { frame->OnCommand(id); }
+void QueryTabTest::Command(uint16_t id)
+{
+    frame->OnCommand(id);
+    EXPECT_TRUE(WaitForRun(dynamic_cast<CMainSQLView*>(tabs->ActiveView())));
+}
 
 void QueryTabTest::PickFile(const QString& path)
 {

@@ -63,4 +63,12 @@ void CTestFrame::RefreshDetails()
         view->RefreshDetails();
 }
 
+void CTestFrame::SetViewBusy(IView* view, bool isBusy)
+{
+    if (isBusy)
+        busy.insert(view);
+    else
+        busy.erase(view);
+}
+
 void CTestFrame::SetTitle(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }

@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QWidget>
 #include <memory>
+#include <set>
+#include <vector>
 
 class QLabel;
 class QTabWidget;
@@ -33,6 +35,12 @@ public:
     void RefreshDetails() override;
     void SetTitle(const std::string& text) override;
     const QFont& GetEditorFont() override { return m_font; }
+    void SetViewBusy(IView* view, bool busy) override;
+    void ObjectsChanged(EObjectKind kind) override { changed.push_back(kind); }
+
+    // The views marked busy now, and every kind reported changed, in order.
+    std::set<IView*> busy;
+    std::vector<EObjectKind> changed;
 
 protected:
     // Commands sent to the window (context menus) go to the active view.

@@ -1,0 +1,11 @@
+#pragma once
+// Which kinds of object a statement creates, changes, renames or drops.
+
+#include "db/ObjectKind.h"
+
+#include <string_view>
+#include <vector>
+
+// The kinds of the objects a CREATE, ALTER, DROP or RENAME statement acts on
+// (RENAME TABLE renames views too); empty for any other statement.
+std::vector<EObjectKind> DdlObjectKinds(std::string_view statement);

@@ -1,0 +1,218 @@
+#include "sql/QueryWorker.h"
+
+#include "db/StatementSplitter.h"
+
+#include <mysql.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The client library's per-thread state lives as long as the thread.
+struct CLibraryThread
+{
+    CLibraryThread() { mysql_thread_init(); }
+    ~CLibraryThread() { mysql_thread_end(); }
+};
+
+bool SameServer(const CConnectParams& a, const CConnectParams& b)
+{
+    return a.user == b.user && a.password == b.password && a.database == b.database && a.host == b.host &&
+           a.port == b.port;
+}
+
+} // namespace
+
+// Counts the statements as they start and tells the window's thread.
+class CQueryWorker::CObserver : public IScriptObserver
+{
+public:
+    explicit CObserver(CQueryWorker& worker) : m_worker(worker) {}
+
+    void StatementStarting(size_t index, size_t, size_t) override
+    {
+        m_worker.m_current = index;
+        const int total = static_cast<int>(m_worker.m_total);
+        QMetaObject::invokeMethod(
+            &m_worker, [worker = &m_worker, index, total] { emit worker->StatementStarted(static_cast<int>(index), total); },
+            Qt::QueuedConnection);
+    }
+    void StatementEnded(size_t, const std::string&, bool) override {}
+
+private:
+    CQueryWorker& m_worker;
+};
+
+CQueryWorker::CQueryWorker() = default;
+
+CQueryWorker::~CQueryWorker()
+{
+    if (m_thread.joinable()) {
+        Stop(std::chrono::seconds(3));
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    JoinCanceller();
+    std::lock_guard lock(m_socketMutex);
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+void CQueryWorker::Start(const std::string& script, const CConnectParams& params, uint32_t rowLimit)
+{
+    JoinCanceller();
+    m_cancel = false;
+    m_cutOff = false;
+    m_current = 0;
+    m_total = 0;
+    m_cancelParams = params;
+    m_running = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_job = CJob{script, params, rowLimit};
+        m_busy = true;
+    }
+    if (!m_thread.joinable())
+        m_thread = std::thread(&CQueryWorker::ThreadMain, this);
+    m_wake.notify_all();
+}
+
+void CQueryWorker::ThreadMain()
+{
+    CLibraryThread library;
+    // The connection is made, used and closed on this thread only.
+    CDBSession session;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_quit || m_job; });
+        if (!m_job)
+            return;
+        const CJob job = std::move(*m_job);
+        m_job.reset();
+        lock.unlock();
+        Run(session, job);
+        lock.lock();
+        m_busy = false;
+        m_idle.notify_all();
+    }
+}
+
+bool CQueryWorker::PrepareConnection(CDBSession& session, const CJob& job, CRunReport& report)
+{
+    if (session.IsConnected() && !SameServer(session.GetConnectParams(), job.params))
+        session.Close();
+    // A connection that broke while it was idle (a restarted server) is made
+    // again before anything is sent on it.
+    if (session.IsConnected() && !session.Ping() && !session.WasLost()) {
+        report.status = session.GetErrorText();
+        report.notConnected = true;
+        return false;
+    }
+    if (!session.IsConnected()) {
+        const bool broke = session.WasLost();
+        if (!session.Connect(job.params)) {
+            report.status = session.GetErrorText();
+            report.notConnected = true;
+            return false;
+        }
+        session.SetDatabase(job.params.database);
+        report.reconnected = broke;
+        Publish(session);
+    }
+    return true;
+}
+
+void CQueryWorker::Publish(const CDBSession& session)
+{
+    std::lock_guard lock(m_socketMutex);
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = ::dup(session.GetSocket());
+    m_threadId = session.GetThreadId();
+}
+
+void CQueryWorker::Run(CDBSession& session, const CJob& job)
+{
+    auto report = std::make_shared<CRunReport>();
+    const auto start = std::chrono::steady_clock::now();
+    if (PrepareConnection(session, job, *report)) {
+        m_total = SplitStatements(job.script).size();
+        report->total = m_total;
+        CObserver observer(*this);
+        CScriptRunner runner(session);
+        runner.SetRowLimit(job.rowLimit);
+        runner.SetObserver(&observer);
+        runner.SetCancelFlag(&m_cancel);
+        report->succeeded = runner.ExecuteScript(job.script, report->status, report->result);
+        report->outcome = runner.Outcome();
+    }
+    report->cutOff = m_cutOff;
+    report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QMetaObject::invokeMethod(
+        this,
+        [this, report] {
+            m_running = false;
+            if (m_cancellerDone)
+                JoinCanceller();
+            emit Finished(*report);
+        },
+        Qt::QueuedConnection);
+}
+
+void CQueryWorker::Cancel()
+{
+    if (!m_running || m_cancel.exchange(true))
+        return;
+    JoinCanceller();
+    unsigned long id = 0;
+    {
+        std::lock_guard lock(m_socketMutex);
+        id = m_threadId;
+    }
+    if (id == 0)
+        return;
+    CConnectParams params = m_cancelParams;
+    // The KILL and its connection get one second each before the connection is cut.
+    params.connectTimeout = 1;
+    params.readWriteTimeout = 1;
+    m_cancellerDone = false;
+    m_canceller = std::thread([this, params, id] {
+        CLibraryThread library;
+        CDBSession killer;
+        if (!killer.Connect(params) || !killer.Query("KILL QUERY " + std::to_string(id))) {
+            m_cutOff = true;
+            Cut();
+        }
+        m_cancellerDone = true;
+    });
+}
+
+void CQueryWorker::Stop(std::chrono::milliseconds patience)
+{
+    Cancel();
+    std::unique_lock lock(m_mutex);
+    if (m_idle.wait_for(lock, patience, [this] { return !m_busy; }))
+        return;
+    lock.unlock();
+    m_cutOff = true;
+    Cut();
+    lock.lock();
+    m_idle.wait(lock, [this] { return !m_busy; });
+}
+
+void CQueryWorker::Cut()
+{
+    std::lock_guard lock(m_socketMutex);
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
+}
+
+void CQueryWorker::JoinCanceller()
+{
+    if (m_canceller.joinable())
+        m_canceller.join();
+}
