@@ -1,23 +1,29 @@
 #include "app/ConnectWithDialog.h"
 
+#include "config/OptionFiles.h"
+#include "config/PasswordProtector.h"
+#include "config/Settings.h"
 #include "config/ui/ConnectDlg.h"
 #include "db/DBSession.h"
 #include "ui/IFrame.h"
 #include "ui/Prompter.h"
 
-bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, QWidget* owner)
-{
-    CConnectDlg dialog(config, owner);
-    if (Prompter().RunDialog(dialog) != QDialog::Accepted)
-        return false;
+namespace {
 
+bool ConnectAndReport(CDBSession& session, CXmlConfig& config, IFrame& frame, const SLogin& login)
+{
     std::string title = "Tabulant";
     session.Close();
-    const bool connected = session.Connect(dialog.m_strUser, dialog.m_strPassword,
-                                           dialog.m_strDatabase, dialog.m_strHost, dialog.m_nPort);
+    SConnectOptions options;
+    options.tlsMode = login.tlsMode;
+    options.caFile = login.caFile;
+    options.socket = login.socket;
+    options.connectTimeout = ReadConnectTimeout(config);
+    const bool connected = session.Connect(login.user, login.password, login.database, login.host,
+                                           login.port, options);
     if (connected) {
-        session.SetDatabase(dialog.m_strDatabase);
-        title += " :: " + dialog.m_strDatabase;
+        session.SetDatabase(login.database);
+        title += " :: " + login.database;
         frame.SetStatusText("Connected successfull");
     } else {
         frame.SetStatusText("Connection failed ", session.GetErrorText());
@@ -25,4 +31,30 @@ bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, Q
     }
     frame.SetTitle(title);
     return connected;
+}
+
+} // namespace
+
+bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, QWidget* owner,
+                       const SLoginOverrides& overrides)
+{
+    CConnectDlg dialog(config, owner, overrides);
+    if (Prompter().RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    return ConnectAndReport(session, config, frame, dialog.ConnectLogin());
+}
+
+bool ConnectAtStart(CDBSession& session, CXmlConfig& config, IFrame& frame, QWidget* owner,
+                    const SLoginOverrides& overrides)
+{
+    if (overrides.NamesALogin()) {
+        const SLoginPrefill prefill =
+            MakeLoginPrefill(config, CPasswordProtector(), COptionFiles::ReadDefault(), overrides);
+        SLogin login = prefill.login;
+        if (login.password.empty())
+            login.password = prefill.fallbackPassword;
+        if (ConnectAndReport(session, config, frame, login))
+            return true;
+    }
+    return ConnectWithDialog(session, config, frame, owner, overrides);
 }

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The tab strip shows only while a tab is open.
@@ -88,6 +90,9 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, QWidget* parent)
 
     m_statusLabel = new QLabel(QStringLiteral("Ready"));
     statusBar()->addWidget(m_statusLabel, 1);
+    m_encryptionLabel = new QLabel;
+    m_encryptionLabel->setAccessibleName(QStringLiteral("Encryption"));
+    statusBar()->addPermanentWidget(m_encryptionLabel);
 
     CreateTabHost();
 
@@ -312,7 +317,12 @@ void CMainFrame::UpdateCommandStates()
 
 void CMainFrame::OnConnect()
 {
-    if (!ConnectWithDialog(m_session, m_config, *this, this))
+    // The first Connect, posted at start-up, may go straight to the command line's login.
+    const bool start = !std::exchange(m_started, true);
+    const bool connected = start ? ConnectAtStart(m_session, m_config, *this, this, m_startLogin)
+                                 : ConnectWithDialog(m_session, m_config, *this, this);
+    ShowEncryption();
+    if (!connected)
         return;
     m_pane->hide();
     for (const uint16_t step : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
@@ -320,6 +330,18 @@ void CMainFrame::OnConnect()
                                 ID_ELEMENT_REFRESH})
         OnCommand(step);
     m_pane->show();
+}
+
+void CMainFrame::ShowEncryption()
+{
+    const CDBSession& session = m_session;
+    QString text;
+    if (session.IsConnected()) {
+        const std::string cipher = session.GetTlsCipher();
+        text = cipher.empty() ? QStringLiteral("Not encrypted")
+                              : QString::fromStdString("Encrypted: " + session.GetTlsVersion() + ", " + cipher);
+    }
+    m_encryptionLabel->setText(text);
 }
 
 void CMainFrame::OnAbout()
@@ -346,9 +368,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
-int RunMainFrame(CXmlConfig& config, CDBSession& session)
+int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin)
 {
     CMainFrame frame(config, session);
+    frame.SetStartLogin(startLogin);
     frame.winId();
     if (!frame.windowHandle())
         return 0;
@@ -359,10 +382,10 @@ int RunMainFrame(CXmlConfig& config, CDBSession& session)
     return 1;
 }
 
-int RunTabulant()
+int RunTabulant(const SLoginOverrides& startLogin)
 {
     CXmlConfig config;
     CDBSession session;
     config.LoadStartup();
-    return RunMainFrame(config, session);
+    return RunMainFrame(config, session, startLogin);
 }

@@ -5,6 +5,7 @@
 // whenever the event loop runs out of events it enables the view commands
 // the active view allows.
 
+#include "config/LoginPrefill.h"
 #include "ui/IFrame.h"
 
 #include <QFont>
@@ -50,6 +51,10 @@ public:
     CTabManager& Tabs() { return *m_tabs; }
     CTabOpener& Opener() { return *m_opener; }
     QLabel* StatusLabel() const { return m_statusLabel; }
+    // Beside the status text: whether the connection is encrypted, and how.
+    QLabel* EncryptionLabel() const { return m_encryptionLabel; }
+    // The command line's login, for the first Connect.
+    void SetStartLogin(const SLoginOverrides& login) { m_startLogin = login; }
     CGreenPane* ClientPane() const { return m_pane; }
 
 signals:
@@ -68,6 +73,7 @@ private:
     QAction* CommandAction(uint16_t id, const QString& text);
 
     void OnConnect();
+    void ShowEncryption();
     void OnAbout();
     void SendToFocusWidget(const char* slot);
 
@@ -81,6 +87,9 @@ private:
     CGreenPane* m_pane = nullptr;
     QTabWidget* m_tabHost = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QLabel* m_encryptionLabel = nullptr;
+    SLoginOverrides m_startLogin;
+    bool m_started = false;
     std::multimap<uint16_t, QAction*> m_actions;
     // The icons of the tabs marked busy, to put back when they are idle.
     std::map<QWidget*, QIcon> m_idleIcons;
@@ -89,8 +98,8 @@ private:
 
 // Constructs the frame, shows it and runs the event loop until the window
 // closes: 1 after a normal close, 0 when the window cannot be created.
-int RunMainFrame(CXmlConfig& config, CDBSession& session);
+int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin = {});
 
 // The start-up: the process-wide objects in their order, then the frame;
 // returns the process exit code.
-int RunTabulant();
+int RunTabulant(const SLoginOverrides& startLogin = {});

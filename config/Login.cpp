@@ -37,6 +37,9 @@ SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector)
     login.database = config.GetValue("root/login/db");
     login.port = PortFromText(config.GetValue("root/login/port"));
     login.host = config.GetValue("root/login/host");
+    login.tlsMode = TlsModeFromText(config.GetValue("root/login/tls")).value_or(ETlsMode::Prefer);
+    login.caFile = config.GetValue("root/login/ca");
+    login.socket = config.GetValue("root/login/socket");
     return login;
 }
 
@@ -49,5 +52,8 @@ bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const S
     config.SetValue("root/login/db", login.database);
     config.SetIntValue("root/login/port", login.port);
     config.SetValue("root/login/host", login.host);
+    config.SetValue("root/login/tls", TlsModeName(login.tlsMode));
+    config.SetValue("root/login/ca", login.caFile);
+    config.SetValue("root/login/socket", login.socket);
     return sealed.has_value();
 }

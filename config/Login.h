@@ -1,6 +1,8 @@
 #pragma once
 // The login saved under root/login of the configuration.
 
+#include "db/ConnectOptions.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,6 +16,10 @@ struct SLogin
     std::string database;
     std::string host;
     uint16_t port = 0;
+    // Saved after the elements above: tls, ca, socket. Absent: Prefer, none.
+    ETlsMode tlsMode = ETlsMode::Prefer;
+    std::string caFile;
+    std::string socket;
 };
 
 // The text read as atoi reads it, keeping the low 16 bits.
@@ -21,6 +27,7 @@ uint16_t PortFromText(const std::string& text);
 
 bool HasSavedLogin(CXmlConfig& config);
 SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector);
-// Writes user, pass (sealed), db, port and host, in this order; does not save.
+// Writes user, pass (sealed), db, port, host, tls, ca and socket, in this
+// order; does not save.
 // False when the password could not be sealed: pass is then written empty.
 bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login);

@@ -1,6 +1,7 @@
 #include "config/PasswordProtector.h"
 
 #include "config/FileIo.h"
+#include "config/Keyring.h"
 
 #include <sodium.h>
 
@@ -82,6 +83,48 @@ bool CreateKey(const std::string& path, SKey& key)
     return ok;
 }
 
+bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes);
+
+std::string EncodeBase64(const unsigned char* bytes, size_t size)
+{
+    std::string text(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), bytes, size, sodium_base64_VARIANT_ORIGINAL);
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+enum class EKeyringKey { Loaded, Absent, Unavailable };
+
+// The keyring's key; a key file's key moves in when the keyring has none
+// (stored, read back, then the file removed), else a new key is made there.
+EKeyringKey KeyringKey(const std::string& keyPath, bool create, SKey& key)
+{
+    std::string text;
+    CKeyring::ELookup found = CKeyring::Lookup(text);
+    if (found == CKeyring::ELookup::Unavailable)
+        return EKeyringKey::Unavailable;
+    if (found == CKeyring::ELookup::Missing) {
+        SKey fileKey;
+        const bool moving = !keyPath.empty() && ReadKey(keyPath, fileKey) == EKeyRead::Loaded;
+        if (!moving && !create)
+            return EKeyringKey::Absent;
+        if (!moving)
+            randombytes_buf(fileKey.bytes.data(), fileKey.bytes.size());
+        const std::string stored = EncodeBase64(fileKey.bytes.data(), fileKey.bytes.size());
+        if (!CKeyring::Store(stored) || CKeyring::Lookup(text) != CKeyring::ELookup::Found ||
+            text != stored)
+            return EKeyringKey::Unavailable;
+        if (moving)
+            unlink(keyPath.c_str());
+    }
+    std::vector<unsigned char> bytes;
+    if (!DecodeBase64(text, bytes) || bytes.size() != KeySize)
+        return EKeyringKey::Unavailable; // not ours to overwrite
+    memcpy(key.bytes.data(), bytes.data(), KeySize);
+    sodium_memzero(bytes.data(), bytes.size());
+    return EKeyringKey::Loaded;
+}
+
 bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes)
 {
     bytes.resize(text.size() / 4 * 3 + 3);
@@ -97,8 +140,9 @@ bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes)
 
 } // namespace
 
-CPasswordProtector::CPasswordProtector(std::string keyPath)
+CPasswordProtector::CPasswordProtector(std::string keyPath, EKeyring keyring)
     : m_keyPath(keyPath.empty() ? DefaultKeyPath() : std::move(keyPath))
+    , m_keyring(keyring)
 {
 }
 
@@ -115,18 +159,24 @@ std::string CPasswordProtector::DefaultKeyPath()
 
 std::optional<std::string> CPasswordProtector::Protect(const std::string& password) const
 {
-    if (!SodiumReady() || m_keyPath.empty())
+    if (!SodiumReady())
         return std::nullopt;
     SKey key;
-    EKeyRead read = ReadKey(m_keyPath, key);
-    if (read == EKeyRead::Missing) // another process may create it first
-        read = CreateKey(m_keyPath, key) ? EKeyRead::Loaded : ReadKey(m_keyPath, key);
-    if (read != EKeyRead::Loaded)
-        return std::nullopt;
+    unsigned char source = KeyringSource;
+    if (m_keyring == EKeyring::Never || KeyringKey(m_keyPath, true, key) != EKeyringKey::Loaded) {
+        if (m_keyPath.empty())
+            return std::nullopt;
+        source = KeyFileSource;
+        EKeyRead read = ReadKey(m_keyPath, key);
+        if (read == EKeyRead::Missing) // another process may create it first
+            read = CreateKey(m_keyPath, key) ? EKeyRead::Loaded : ReadKey(m_keyPath, key);
+        if (read != EKeyRead::Loaded)
+            return std::nullopt;
+    }
 
     std::vector<unsigned char> sealed(HeaderSize + password.size() + TagSize);
     sealed[0] = Version;
-    sealed[1] = KeyFileSource;
+    sealed[1] = source;
     const auto id = KeyId(key);
     memcpy(&sealed[2], id.data(), id.size());
     unsigned char* nonce = &sealed[2 + KeyIdSize];
@@ -137,11 +187,7 @@ std::optional<std::string> CPasswordProtector::Protect(const std::string& passwo
         password.size(), sealed.data(), HeaderSize, nullptr, nonce, key.bytes.data());
     sealed.resize(HeaderSize + sealedSize);
 
-    std::string text(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    text.resize(strlen(text.c_str()));
-    return text;
+    return EncodeBase64(sealed.data(), sealed.size());
 }
 
 std::string CPasswordProtector::Unprotect(const std::string& stored) const
@@ -152,12 +198,14 @@ std::string CPasswordProtector::Unprotect(const std::string& stored) const
     if (stored.empty() || !DecodeBase64(stored, bytes) || bytes.size() < HeaderSize + TagSize ||
         bytes[0] != Version || (bytes[1] != KeyFileSource && bytes[1] != KeyringSource))
         return stored; // an old plain password
+    // The key its id names: the keyring's (a key file's key may move in
+    // now), else the key file's.
     SKey key;
-    if (bytes[1] != KeyFileSource || m_keyPath.empty() ||
-        ReadKey(m_keyPath, key) != EKeyRead::Loaded)
-        return "";
-    const auto id = KeyId(key);
-    if (memcmp(&bytes[2], id.data(), id.size()) != 0)
+    const auto named = [&] { return memcmp(&bytes[2], KeyId(key).data(), KeyIdSize) == 0; };
+    const bool inKeyring = m_keyring == EKeyring::WhenRunning &&
+                           KeyringKey(m_keyPath, false, key) == EKeyringKey::Loaded && named();
+    if (!inKeyring &&
+        (m_keyPath.empty() || ReadKey(m_keyPath, key) != EKeyRead::Loaded || !named()))
         return "";
     std::vector<unsigned char> plain(bytes.size() - HeaderSize - TagSize);
     unsigned long long plainSize = 0;

@@ -4,15 +4,55 @@
 
 #include <mysql.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 
 namespace {
 
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
-} // namespace
+// A dead peer is noticed after about 90 s of silence instead of the
+// system's two hours: probes after 60 s idle, every 10 s, 3 unanswered.
+constexpr int kKeepAliveIdle = 60;
+constexpr int kKeepAliveInterval = 10;
+constexpr int kKeepAliveCount = 3;
 
-namespace {
+void EnableKeepAlive(MYSQL* mysql)
+{
+    int fd = -1;
+    if (mariadb_get_infov(mysql, MARIADB_CONNECTION_SOCKET, &fd) != 0 || fd < 0)
+        return;
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6))
+        return; // a local socket has no peer to lose
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdle, sizeof kKeepAliveIdle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveInterval, sizeof kKeepAliveInterval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveCount, sizeof kKeepAliveCount);
+}
+
+// The library's options for the TLS mode. It uses TLS only when asked;
+// asked, it still connects in the clear to a server without TLS (checked
+// after connecting). Once a CA is set it checks the certificate chain, so
+// only Verify gets one; the host name is checked only on request.
+void SetTlsOptions(MYSQL* mysql, const SConnectOptions& options)
+{
+    if (options.tlsMode == ETlsMode::Off)
+        return;
+    const my_bool on = 1;
+    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (options.tlsMode != ETlsMode::Verify)
+        return;
+    mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!options.caFile.empty())
+        mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, options.caFile.c_str());
+}
 
 // The client library's errors for a connection that broke.
 bool IsLostConnectionError(unsigned error) { return error == 2006 || error == 2013; }
@@ -33,41 +73,61 @@ CDBSession::~CDBSession()
 }
 
 bool CDBSession::Connect(const std::string& user, const std::string& password,
-                         const std::string& database, const std::string& host, uint16_t port)
+                         const std::string& database, const std::string& host, uint16_t port,
+                         const SConnectOptions& options)
 {
-    return Connect(CConnectParams{user, password, database, host, port});
+    return Connect(CConnectParams{user, password, database, host, port, options});
 }
 
 bool CDBSession::Connect(const CConnectParams& params)
 {
+    const SConnectOptions& options = params.options;
     m_lastError.clear();
     m_errorNumber = 0;
     if (m_mysql) {
         m_lastError = "MySql is already initialized";
         return false;
     }
+    // A CA file that cannot serve: no attempt at all, not one in the clear.
+    if (options.tlsMode == ETlsMode::Verify && !options.caFile.empty()) {
+        m_lastError = CheckCaFile(options.caFile);
+        if (!m_lastError.empty())
+            return false;
+    }
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
         m_lastError = "Can't initialize MySql";
         return false;
     }
-    if (params.connectTimeout)
-        mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &params.connectTimeout);
+    const unsigned timeout = options.connectTimeout ? options.connectTimeout : kDefaultConnectTimeout;
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     if (params.readWriteTimeout) {
-        mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &params.readWriteTimeout);
-        mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.readWriteTimeout);
+        mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &params.readWriteTimeout);
+        mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.readWriteTimeout);
     }
+    SetTlsOptions(mysql, options);
     // The typed host is always used (an empty one means the local server);
     // port 0 is the library's default port. Multiple results are allowed so
     // that CALL works; statements are still sent one at a time.
     if (!mysql_real_connect(mysql, OrNull(params.host), params.user.c_str(), params.password.c_str(),
-                            OrNull(params.database), params.port, nullptr, CLIENT_MULTI_RESULTS)) {
+                            OrNull(params.database), params.port, OrNull(options.socket),
+                            CLIENT_MULTI_RESULTS)) {
         m_serverMessage = mysql_error(mysql);
         m_lastError = m_serverMessage;
         m_errorNumber = mysql_errno(mysql);
         mysql_close(mysql);
         return false;
     }
+    if (options.tlsMode == ETlsMode::Require || options.tlsMode == ETlsMode::Verify) {
+        if (!mysql_get_ssl_cipher(mysql)) {
+            m_lastError = "The server does not offer TLS, which the TLS choice \"" +
+                          std::string(TlsModeName(options.tlsMode)) +
+                          "\" requires: the connection was closed";
+            mysql_close(mysql);
+            return false;
+        }
+    }
+    EnableKeepAlive(mysql);
     m_mysql = mysql;
     m_params = params;
     m_lost = false;
@@ -112,6 +172,21 @@ void CDBSession::NoteFailure(const char* prefix)
 unsigned long CDBSession::GetThreadId() const { return m_mysql ? mysql_thread_id(m_mysql) : 0; }
 
 int CDBSession::GetSocket() const { return m_mysql ? static_cast<int>(mysql_get_socket(m_mysql)) : -1; }
+
+std::string CDBSession::GetTlsCipher() const
+{
+    const char* cipher = m_mysql ? mysql_get_ssl_cipher(m_mysql) : nullptr;
+    return cipher ? cipher : "";
+}
+
+std::string CDBSession::GetTlsVersion() const
+{
+    const char* version = nullptr;
+    if (!m_mysql || !mysql_get_ssl_cipher(m_mysql) ||
+        mariadb_get_infov(m_mysql, MARIADB_CONNECTION_TLS_VERSION, &version) != 0 || !version)
+        return "";
+    return version;
+}
 
 bool CDBSession::Close()
 {

@@ -5,6 +5,8 @@
 
 #include "db/QueryResult.h"
 
+#include "db/ConnectOptions.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +23,8 @@ struct CConnectParams
     std::string database;
     std::string host;
     uint16_t port = 0;
-    // Seconds a connect may take, and a read or a write; 0: the library's defaults.
-    unsigned connectTimeout = 0;
+    SConnectOptions options;
+    // Seconds a read or a write may take; 0: the library's default.
     unsigned readWriteTimeout = 0;
 };
 
@@ -34,9 +36,12 @@ public:
     CDBSession(const CDBSession&) = delete;
     CDBSession& operator=(const CDBSession&) = delete;
 
-    // Connection. Port 0 means the library's default port.
+    // Connection. Port 0 means the library's default port. The options add
+    // TLS, the local socket and the connect timeout; Require and Verify
+    // close a connection the server did not encrypt.
     bool Connect(const std::string& user, const std::string& password,
-                 const std::string& database, const std::string& host, uint16_t port);
+                 const std::string& database, const std::string& host, uint16_t port,
+                 const SConnectOptions& options = {});
     bool Connect(const CConnectParams& params);
     bool Close();
     bool IsConnected() const { return m_mysql != nullptr; }
@@ -55,6 +60,11 @@ public:
     // when not connected.
     unsigned long GetThreadId() const;
     int GetSocket() const;
+    // The TLS cipher of the connection; empty when it is not encrypted or
+    // there is none.
+    std::string GetTlsCipher() const;
+    // The TLS protocol version ("TLSv1.3"); empty when not encrypted.
+    std::string GetTlsVersion() const;
 
     // One statement and its whole result.
     bool Query(const std::string& text);

@@ -18,7 +18,8 @@ struct CLibraryThread
 bool SameServer(const CConnectParams& a, const CConnectParams& b)
 {
     return a.user == b.user && a.password == b.password && a.database == b.database && a.host == b.host &&
-           a.port == b.port;
+           a.port == b.port && a.options.tlsMode == b.options.tlsMode && a.options.caFile == b.options.caFile &&
+           a.options.socket == b.options.socket;
 }
 
 } // namespace
@@ -177,7 +178,7 @@ void CQueryWorker::Cancel()
         return;
     CConnectParams params = m_cancelParams;
     // The KILL and its connection get one second each before the connection is cut.
-    params.connectTimeout = 1;
+    params.options.connectTimeout = 1;
     params.readWriteTimeout = 1;
     m_cancellerDone = false;
     m_canceller = std::thread([this, params, id] {

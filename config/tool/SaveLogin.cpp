@@ -1,4 +1,4 @@
-// tabulant-save-login CONFIG USER DATABASE HOST PORT
+// tabulant-save-login CONFIG USER DATABASE HOST PORT [SOCKET]
 // Saves a login into the configuration file CONFIG as the connect dialog
 // does; the password is the first line of standard input.
 
@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s CONFIG USER DATABASE HOST PORT < password\n", argv[0]);
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: %s CONFIG USER DATABASE HOST PORT [SOCKET] < password\n", argv[0]);
         return 2;
     }
     const std::string path = argv[1];
@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     login.database = argv[3];
     login.host = argv[4];
     login.port = PortFromText(argv[5]);
+    if (argc == 7)
+        login.socket = argv[6];
     std::getline(std::cin, login.password);
     if (!login.password.empty() && login.password.back() == '\r')
         login.password.pop_back();

@@ -3,8 +3,10 @@
 #include "config/Login.h"
 #include "config/PasswordProtector.h"
 #include "config/XmlConfig.h"
+#include "ui/Prompter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,13 +46,14 @@ std::string BoxText(const QLineEdit* box)
 
 } // namespace
 
-CConnectDlg::CConnectDlg(CXmlConfig& config, QWidget* owner)
+CConnectDlg::CConnectDlg(CXmlConfig& config, QWidget* owner, const SLoginOverrides& overrides,
+                         const COptionFiles& optionFiles)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , m_config(config)
 {
     CreateControls();
-    OnInitDialog();
+    OnInitDialog(MakeLoginPrefill(m_config, CPasswordProtector(), optionFiles, overrides));
 }
 
 void CConnectDlg::CreateControls()
@@ -66,17 +69,21 @@ void CConnectDlg::CreateControls()
     auto fit = [&](int textWidth, int slot) { unitX = std::max(unitX, (4 * textWidth + slot - 1) / slot); };
     for (const char* caption : {"Database", "User", "Password", "Host", "Port"})
         fit(metrics.horizontalAdvance(QString::fromUtf8(caption)) + 2, 35);
+    for (const char* caption : {"TLS", "CA file", "Socket"})
+        fit(metrics.horizontalAdvance(QString::fromUtf8(caption)) + 2, 31);
     fit(QCheckBox(QStringLiteral("Save login information")).sizeHint().width(), 83);
     auto place = [&](QWidget* widget, int x, int y, int width, int height) {
         widget->setGeometry(x * unitX / 4, y * unitY / 8, width * unitX / 4, height * unitY / 8);
     };
-    auto label = [&](const char* text, int y) {
-        place(new QLabel(text, this), 7, y, 36, 8);
+    auto label = [&](const char* text, int y, int x = 7, int width = 36) {
+        auto* caption = new QLabel(text, this);
+        place(caption, x, y, width, 8);
+        return caption;
     };
-    auto box = [&](const char* name, int y) {
+    auto box = [&](const char* name, int y, int x = 42, int width = 63) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
-        place(edit, 42, y, 63, 12);
+        place(edit, x, y, width, 12);
         return edit;
     };
 
@@ -98,12 +105,34 @@ void CConnectDlg::CreateControls()
     m_save->setObjectName("save");
     place(m_save, 41, 94, 83, 10);
 
+    // How to connect, in a column of its own beside the login.
+    label("TLS", 14, 114, 31)->setAccessibleName("TLS");
+    m_tls = new QComboBox(this);
+    m_tls->setObjectName("tls");
+    m_tls->setAccessibleName("TLS");
+    for (ETlsMode mode : {ETlsMode::Prefer, ETlsMode::Require, ETlsMode::Verify, ETlsMode::Off})
+        m_tls->addItem(TlsModeName(mode), static_cast<int>(mode));
+    place(m_tls, 146, 11, 96, 13);
+    label("CA file", 31, 114, 31);
+    m_ca = box("ca", 30, 146, 96);
+    m_ca->setAccessibleName("CA file");
+    m_ca->setPlaceholderText("system store");
+    label("Socket", 65, 114, 31);
+    m_socket = box("socket", 62, 146, 96);
+    m_socket->setAccessibleName("Socket");
+    m_socket->setPlaceholderText("default socket");
+    connect(m_host, &QLineEdit::textChanged, this, &CConnectDlg::UpdateEnabledBoxes);
+    connect(m_tls, &QComboBox::currentIndexChanged, this, &CConnectDlg::UpdateEnabledBoxes);
+
     QWidget::setTabOrder(m_ok, m_database);
     QWidget::setTabOrder(m_database, m_user);
     QWidget::setTabOrder(m_user, m_password);
     QWidget::setTabOrder(m_password, m_host);
     QWidget::setTabOrder(m_host, m_port);
     QWidget::setTabOrder(m_port, m_save);
+    QWidget::setTabOrder(m_save, m_tls);
+    QWidget::setTabOrder(m_tls, m_ca);
+    QWidget::setTabOrder(m_ca, m_socket);
 
     auto* style = new CStarEchoStyle;
     style->setParent(this);
@@ -111,14 +140,19 @@ void CConnectDlg::CreateControls()
     m_password->setEchoMode(QLineEdit::Password);
 
     connect(m_ok, &QPushButton::clicked, this, &CConnectDlg::accept);
-    setFixedSize(131 * unitX / 4, 130 * unitY / 8);
+    setFixedSize(250 * unitX / 4, 130 * unitY / 8);
 }
 
-void CConnectDlg::OnInitDialog()
+void CConnectDlg::OnInitDialog(const SLoginPrefill& prefill)
 {
-    if (!HasSavedLogin(m_config))
-        return;
-    const SLogin saved = ReadSavedLogin(m_config, CPasswordProtector());
+    const SLogin& saved = prefill.login;
+    m_strFallbackPassword = prefill.fallbackPassword;
+    m_tlsMode = saved.tlsMode;
+    m_strCaFile = saved.caFile;
+    m_strSocket = saved.socket;
+    m_tls->setCurrentIndex(m_tls->findData(static_cast<int>(m_tlsMode)));
+    m_ca->setText(QString::fromStdString(m_strCaFile));
+    m_socket->setText(QString::fromStdString(m_strSocket));
     m_strUser = saved.user;
     m_strPassword = saved.password;
     m_strDatabase = saved.database;
@@ -130,7 +164,24 @@ void CConnectDlg::OnInitDialog()
     m_host->setText(QString::fromStdString(m_strHost));
     if (!m_strHost.empty())
         m_port->setText(QString::number(m_nPort));
-    m_save->setChecked(true);
+    m_save->setChecked(prefill.saved);
+    UpdateEnabledBoxes();
+}
+
+// The socket serves only a local connection, the CA file only Verify.
+void CConnectDlg::UpdateEnabledBoxes()
+{
+    m_socket->setEnabled(IsLocalHost(m_host->text().trimmed().toStdString()));
+    m_ca->setEnabled(m_tls->currentData().toInt() == static_cast<int>(ETlsMode::Verify));
+}
+
+SLogin CConnectDlg::ConnectLogin() const
+{
+    SLogin login{m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort,
+                 m_tlsMode,  m_strCaFile,   m_strSocket};
+    if (login.password.empty())
+        login.password = m_strFallbackPassword;
+    return login;
 }
 
 void CConnectDlg::showEvent(QShowEvent* event)
@@ -146,6 +197,19 @@ void CConnectDlg::reject() { OnCloseCmd(2); }
 
 void CConnectDlg::OnCloseCmd(int id)
 {
+    const auto tlsMode = static_cast<ETlsMode>(m_tls->currentData().toInt());
+    const std::string caFile = BoxText(m_ca);
+    // A CA file that cannot serve: say so and stay, before anything is kept.
+    if (id == 1 && tlsMode == ETlsMode::Verify && !caFile.empty()) {
+        if (const std::string problem = CheckCaFile(caFile); !problem.empty()) {
+            Prompter().Message(this, QString::fromStdString(problem), {}, EButtons::Ok);
+            m_ca->setFocus();
+            return;
+        }
+    }
+    m_tlsMode = tlsMode;
+    m_strCaFile = caFile;
+    m_strSocket = BoxText(m_socket);
     m_strUser = BoxText(m_user);
     m_strPassword = BoxText(m_password);
     m_strDatabase = BoxText(m_database);
@@ -153,7 +217,8 @@ void CConnectDlg::OnCloseCmd(int id)
     m_nPort = PortFromText(BoxText(m_port));
     if (m_save->isChecked()) {
         WriteLogin(m_config, CPasswordProtector(),
-                   {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort});
+                   {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort, m_tlsMode,
+                    m_strCaFile, m_strSocket});
         m_config.SaveToFile("config");
     }
     done(id == 1 ? QDialog::Accepted : QDialog::Rejected);

@@ -2,6 +2,9 @@
 // The modal "Connect" dialog: offers the saved login and saves the typed one
 // when "Save login information" is set.
 
+#include "config/LoginPrefill.h"
+#include "config/OptionFiles.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 
 class CXmlConfig;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +20,10 @@ class CConnectDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CConnectDlg(CXmlConfig& config, QWidget* owner = nullptr);
+    // Without a saved login the boxes are filled from the option files; the
+    // command line's values replace what they name.
+    CConnectDlg(CXmlConfig& config, QWidget* owner = nullptr, const SLoginOverrides& overrides = {},
+                const COptionFiles& optionFiles = COptionFiles::ReadDefault());
 
     void accept() override;
     void reject() override;
@@ -28,14 +35,24 @@ public:
     std::string m_strDatabase;
     std::string m_strHost;
     uint16_t m_nPort = 0;
+    ETlsMode m_tlsMode = ETlsMode::Prefer;
+    std::string m_strCaFile;
+    std::string m_strSocket;
+    // The option files' password, used when the password box is left empty;
+    // never shown and never saved.
+    std::string m_strFallbackPassword;
+
+    // The login to connect with: the boxes' values, the fallback password.
+    SLogin ConnectLogin() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
-    void OnInitDialog();
+    void OnInitDialog(const SLoginPrefill& prefill);
     void OnCloseCmd(int id);
+    void UpdateEnabledBoxes();
 
     CXmlConfig& m_config;
     QPushButton* m_ok = nullptr;
@@ -45,4 +62,7 @@ private:
     QLineEdit* m_host = nullptr;
     QLineEdit* m_port = nullptr;
     QCheckBox* m_save = nullptr;
+    QComboBox* m_tls = nullptr;
+    QLineEdit* m_ca = nullptr;
+    QLineEdit* m_socket = nullptr;
 };

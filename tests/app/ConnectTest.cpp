@@ -4,6 +4,7 @@
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
@@ -110,6 +111,45 @@ TEST_F(ConnectTest, AFailedOrCancelledConnectOpensNoTab)
     EXPECT_EQ(prompter.PendingDialogs(), 0u);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"query"}));
     EXPECT_TRUE(frame->ClientPane()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectTest, TheEncryptionIsShownBesideTheStatus)
+{
+    EXPECT_EQ(frame->EncryptionLabel()->text(), "");
+    EXPECT_EQ(frame->EncryptionLabel()->accessibleName(), "Encryption");
+    const struct
+    {
+        const char* mode;
+        bool encrypted;
+    } cases[] = {{"Prefer", true}, {"Off", false}};
+    for (const auto& c : cases) {
+        const TestLogin login = test_server::Admin();
+        prompter.OnDialog([&](QDialog& dialog) {
+            const std::pair<const char*, std::string> fields[] = {
+                {"user", login.user}, {"password", login.password}, {"host", login.host},
+                {"port", std::to_string(login.port)}};
+            for (const auto& [name, text] : fields)
+                dialog.findChild<QLineEdit*>(name)->setText(QString::fromStdString(text));
+            dialog.findChild<QComboBox*>("tls")->setCurrentText(c.mode);
+            dialog.findChild<QPushButton*>("ok")->click();
+        });
+        SendCommand(frame.get(), ID_DB_CONNECT);
+        EXPECT_EQ(frame->StatusLabel()->text(), "Connected successfull");
+        const std::string expected =
+            c.encrypted ? "Encrypted: " + session.GetTlsVersion() + ", " + session.GetTlsCipher() : "Not encrypted";
+        EXPECT_EQ(frame->EncryptionLabel()->text().toStdString(), expected);
+        if (c.encrypted) {
+            EXPECT_TRUE(frame->EncryptionLabel()->text().startsWith("Encrypted: TLSv1."));
+        }
+    }
+    // A failed connect leaves nothing to be encrypted.
+    AnswerConnect("wrong password");
+    SendCommand(frame.get(), ID_DB_CONNECT);
+    EXPECT_EQ(frame->EncryptionLabel()->text(), "");
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "tests/config/TempHome.h"
 #include "tests/config_ui/DialogBoxes.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TestServer.h"
 
 #include <QFont>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -122,6 +125,103 @@ TEST_F(ConnectWithDialogTest, CancelLeavesTheConnectionAsItWas)
     EXPECT_EQ(m_frame.titles.size(), 1u);
     // Nothing was saved: the box was clear.
     EXPECT_EQ(m_dir.Read("config"), std::nullopt);
+    test_server::DropDatabase(database);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectWithDialogTest, VerifiedTlsFromTheDialog)
+{
+    const TestLogin admin = test_server::Admin();
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        SDialogBoxes boxes(dialog);
+        boxes.user->setText(QString::fromStdString(admin.user));
+        boxes.password->setText(QString::fromStdString(admin.password));
+        boxes.host->setText(QString::fromStdString(admin.host));
+        boxes.port->setText(QString::number(admin.port));
+        boxes.tls->setCurrentText("Verify");
+        boxes.ca->setText(qEnvironmentVariable("TABULANT_TEST_TLS_CA"));
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
+    EXPECT_FALSE(m_session.GetTlsCipher().empty());
+    // The described text stays as it is.
+    EXPECT_EQ(m_frame.statuses, std::vector<std::string>{"Connected successfull|"});
+}
+
+TEST_F(ConnectWithDialogTest, TheLocalSocketAndTheOptionFilesPassword)
+{
+    const TestLogin admin = test_server::Admin();
+    m_home.Dir().Write("home/.my.cnf", "[client]\nuser=" + admin.user + "\npassword=" + admin.password +
+                                           "\nsocket=" + test_server::Socket() + "\n");
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        SDialogBoxes boxes(dialog);
+        EXPECT_EQ(boxes.user->text().toStdString(), admin.user);
+        EXPECT_EQ(boxes.socket->text().toStdString(), test_server::Socket());
+        EXPECT_EQ(boxes.password->text(), "");
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr)) << m_session.GetErrorText();
+    ASSERT_TRUE(m_session.Query("SELECT CURRENT_USER()") && m_session.StoreResult());
+    std::string user;
+    m_session.GetCellText(0, user);
+    EXPECT_EQ(user, admin.user + "@localhost");
+}
+
+TEST_F(ConnectWithDialogTest, TheConnectTimeoutSettingIsUsed)
+{
+    CSilentListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    m_config.SetIntValue("root/settings/connect_timeout", 1);
+
+    TestLogin silent = test_server::Admin();
+    silent.port = listener.Port();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Connect(silent, ""));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(m_frame.statuses.size(), 1u);
+    EXPECT_NE(m_frame.statuses[0].find("handshake"), std::string::npos) << m_frame.statuses[0];
+}
+
+TEST_F(ConnectWithDialogTest, AtStartTheCommandLineConnectsWithoutTheDialog)
+{
+    const TestLogin admin = test_server::Admin();
+    const std::string database = test_server::FreshDatabase(test_server::UniqueName("cfg_start"));
+    m_home.Dir().Write("home/.my.cnf", "[tabulant]\npassword=" + admin.password + "\n");
+    SLoginOverrides overrides;
+    overrides.host = admin.host;
+    overrides.port = admin.port;
+    overrides.user = admin.user;
+    overrides.database = database;
+    overrides.tlsMode = ETlsMode::Require;
+    ASSERT_TRUE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides)) << m_session.GetErrorText();
+    EXPECT_EQ(m_session.GetDatabase(), database);
+    EXPECT_FALSE(m_session.GetTlsCipher().empty());
+    EXPECT_EQ(m_frame.titles, std::vector<std::string>{"Tabulant :: " + database});
+    EXPECT_EQ(m_dir.Read("config"), std::nullopt);
+
+    // A failed attempt opens the dialog, filled in from the command line.
+    m_home.Dir().Write("home/.my.cnf", "[client]\npassword=wrong\n");
+    m_session.Close();
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        SDialogBoxes boxes(dialog);
+        EXPECT_EQ(boxes.user->text().toStdString(), admin.user);
+        EXPECT_EQ(boxes.database->text().toStdString(), database);
+        EXPECT_EQ(boxes.tls->currentText(), "Require");
+        boxes.password->setText(QString::fromStdString(admin.password));
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides));
+    EXPECT_EQ(m_frame.statuses.size(), 3u);
+    EXPECT_EQ(m_frame.statuses[1].rfind("Connection failed |Access denied", 0), 0u) << m_frame.statuses[1];
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+
+    // Without a login on the command line the dialog opens at once.
+    m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(ConnectAtStart(m_session, m_config, m_frame, nullptr, {}));
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
     test_server::DropDatabase(database);
 }
 

@@ -31,7 +31,8 @@ TEST(Login, WrittenInOrderWithTheSealedPasswordAndReadBack)
     config.LoadStartup();
     EXPECT_FALSE(HasSavedLogin(config));
     const CPasswordProtector protector;
-    WriteLogin(config, protector, {"user", "pw-secret", "shop", "db.example", 65535});
+    WriteLogin(config, protector,
+               {"user", "pw-secret", "shop", "db.example", 65535, ETlsMode::Verify, "/etc/ca.pem", "/run/s.sock"});
     ASSERT_TRUE(config.SaveToFile("config"));
 
     const std::string bytes = dir.Read("config").value_or("");
@@ -39,6 +40,7 @@ TEST(Login, WrittenInOrderWithTheSealedPasswordAndReadBack)
     const std::string pass = config.GetValue("root/login/pass");
     EXPECT_EQ(bytes, "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>\n<root><login><user>user</user>"
                      "<pass>" + pass + "</pass><db>shop</db><port>65535</port><host>db.example</host>"
+                     "<tls>Verify</tls><ca>/etc/ca.pem</ca><socket>/run/s.sock</socket>"
                      "</login></root>\n");
     EXPECT_EQ(ModeOf(dir.File("config")), 0600);
 
@@ -51,6 +53,23 @@ TEST(Login, WrittenInOrderWithTheSealedPasswordAndReadBack)
     EXPECT_EQ(login.database, "shop");
     EXPECT_EQ(login.host, "db.example");
     EXPECT_EQ(login.port, 65535);
+    EXPECT_EQ(login.tlsMode, ETlsMode::Verify);
+    EXPECT_EQ(login.caFile, "/etc/ca.pem");
+    EXPECT_EQ(login.socket, "/run/s.sock");
+}
+
+TEST(Login, TheTlsChoiceReadsAsPreferWhenAbsentOrUnknown)
+{
+    CPrivateHome home;
+    for (const char* element : {"", "<tls>Sometimes</tls>", "<tls></tls>", "<tls>Off</tls>"}) {
+        CXmlConfig config;
+        ASSERT_TRUE(config.LoadFromText(std::string("<?xml version=\"1.0\"?><root><login><host>h</host>") +
+                                        element + "</login></root>"));
+        const SLogin login = ReadSavedLogin(config, CPasswordProtector());
+        EXPECT_EQ(login.tlsMode, std::string(element) == "<tls>Off</tls>" ? ETlsMode::Off : ETlsMode::Prefer)
+            << element;
+        EXPECT_EQ(login.host, "h");
+    }
 }
 
 TEST(Login, WithoutAKeyThePasswordIsNotKept)
@@ -59,7 +78,7 @@ TEST(Login, WithoutAKeyThePasswordIsNotKept)
     home.Dir().Write("data-home/tabulant/login.key", "too short");
     CXmlConfig config;
     config.LoadFromText(CXmlConfig::DefaultContent);
-    EXPECT_FALSE(WriteLogin(config, CPasswordProtector(), {"u", "pw-secret", "d", "h", 1}));
+    EXPECT_FALSE(WriteLogin(config, CPasswordProtector(), {"u", "pw-secret", "d", "h", 1, ETlsMode::Prefer, "", ""}));
     EXPECT_EQ(config.GetValue("root/login/pass", "absent"), "");
     EXPECT_EQ(config.GetValue("root/login/host"), "h");
 }
@@ -115,8 +134,16 @@ TEST(SaveLoginTool, SavesAsTheDialogDoesKeepingOtherContent)
     ASSERT_TRUE(created.LoadFromFile("config"));
     EXPECT_EQ(created.GetValue("root/login/user"), "u");
     EXPECT_EQ(created.GetValue("root/login/port"), "0");
+    EXPECT_EQ(created.GetValue("root/login/socket"), "");
+
+    // The local server through its socket.
+    ASSERT_EQ(RunTool("'" + path + "' demo shop localhost 0 /tmp/demo.sock", "pw\n"), 0);
+    CXmlConfig local(dir.File("app"));
+    ASSERT_TRUE(local.LoadFromFile("config"));
+    EXPECT_EQ(ReadSavedLogin(local, CPasswordProtector()).socket, "/tmp/demo.sock");
 
     EXPECT_EQ(RunTool("'" + path + "' too few", "x\n"), 2);
+    EXPECT_EQ(RunTool("'" + path + "' u db h 1 s extra", "x\n"), 2);
 }
 
 TEST(SaveLoginTool, RefusesWithoutAUsableKey)

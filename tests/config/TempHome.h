@@ -63,8 +63,9 @@ inline int ModeOf(const std::string& path)
     return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
-// HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point into a temporary directory
-// while it lives.
+// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR point into a
+// temporary directory while it lives, and no session bus is named, so no
+// desktop keyring is reached.
 class CPrivateHome
 {
 public:
@@ -73,6 +74,8 @@ public:
         Set("HOME", m_dir.File("home"));
         Set("XDG_CONFIG_HOME", m_dir.File("config-home"));
         Set("XDG_DATA_HOME", m_dir.File("data-home"));
+        Set("XDG_RUNTIME_DIR", m_dir.File("runtime"));
+        Unset("DBUS_SESSION_BUS_ADDRESS");
     }
     ~CPrivateHome()
     {

@@ -32,7 +32,8 @@ protected:
     {
         CXmlConfig config(m_dir.Path());
         config.LoadStartup();
-        CConnectDlg dialog(config);
+        // The machine's own option files stay out of it.
+        CConnectDlg dialog(config, nullptr, {}, COptionFiles());
         CScriptedPrompter prompter;
         prompter.OnDialog([&](QDialog& shown) {
             SDialogBoxes boxes(shown);
@@ -40,7 +41,7 @@ protected:
         });
         const int result = Prompter().RunDialog(dialog);
         m_login = {dialog.m_strUser, dialog.m_strPassword, dialog.m_strDatabase, dialog.m_strHost,
-                   dialog.m_nPort};
+                   dialog.m_nPort,   dialog.m_tlsMode,    dialog.m_strCaFile,   dialog.m_strSocket};
         return result;
     }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
@@ -57,7 +58,8 @@ TEST_F(ConnectDlgTest, Layout)
         std::vector<QString> labels;
         for (const QLabel* label : dialog.findChildren<QLabel*>())
             labels.push_back(label->text());
-        EXPECT_EQ(labels, (std::vector<QString>{"Database", "User", "Password", "Host", "Port"}));
+        EXPECT_EQ(labels, (std::vector<QString>{"Database", "User", "Password", "Host", "Port", "TLS",
+                                                "CA file", "Socket"}));
         EXPECT_EQ(boxes.ok->text(), "OK");
         EXPECT_EQ(boxes.save->text(), "Save login information");
         EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1) << "no Cancel button";
@@ -67,7 +69,8 @@ TEST_F(ConnectDlgTest, Layout)
             if (w->focusPolicy() & Qt::TabFocus)
                 order.push_back(w);
         EXPECT_EQ(order, (std::vector<QWidget*>{boxes.ok, boxes.database, boxes.user, boxes.password,
-                                                boxes.host, boxes.port, boxes.save}));
+                                                boxes.host, boxes.port, boxes.save, boxes.tls, boxes.ca,
+                                                boxes.socket}));
         EXPECT_EQ(dialog.focusWidget(), boxes.ok);
         EXPECT_TRUE(boxes.ok->isDefault());
 
@@ -239,7 +242,8 @@ TEST_F(ConnectDlgTest, PlainPasswordIsSealedOnTheNextSave)
     EXPECT_NE(pass, "plain-pw");
     // Saved in the order user, pass, db, port, host, elements keeping their place.
     EXPECT_EQ(saved, Declaration + "\n<root><login><user>u</user><pass>" + pass +
-                         "</pass><db>d</db><port>5</port><host>h</host></login></root>\n");
+                         "</pass><db>d</db><port>5</port><host>h</host>"
+                         "<tls>Prefer</tls><ca></ca><socket></socket></login></root>\n");
     Run([](QDialog&, SDialogBoxes& boxes) {
         EXPECT_EQ(boxes.password->text(), "plain-pw");
         Click(boxes.ok);
@@ -270,6 +274,122 @@ TEST_F(ConnectDlgTest, BoxesAreCutTo255CharactersAndThePortToItsLow16Bits)
         EXPECT_EQ(boxes.port->text(), "4464");
         Click(boxes.ok);
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectDlgTest, WithoutASavedLoginTheOptionFilesFillTheBoxesButNotThePassword)
+{
+    m_home.Dir().Write("home/.my.cnf", "[client]\nhost=localhost\nport=3307\nuser=alice\n"
+                                       "password=file-secret\nsocket=/run/alice.sock\n"
+                                       "[tabulant]\ndatabase=shop\n");
+    CXmlConfig config(m_dir.Path());
+    config.LoadStartup();
+    CConnectDlg dialog(config); // the user's real option files
+    CScriptedPrompter prompter;
+    prompter.OnDialog([&](QDialog& shown) {
+        SDialogBoxes boxes(shown);
+        EXPECT_EQ(boxes.host->text(), "localhost");
+        EXPECT_EQ(boxes.port->text(), "3307");
+        EXPECT_EQ(boxes.user->text(), "alice");
+        EXPECT_EQ(boxes.database->text(), "shop");
+        EXPECT_EQ(boxes.socket->text(), "/run/alice.sock");
+        EXPECT_TRUE(boxes.socket->isEnabled());
+        EXPECT_EQ(boxes.password->text(), "");
+        EXPECT_FALSE(boxes.save->isChecked());
+        boxes.save->setChecked(true);
+        Click(boxes.ok);
+    });
+    ASSERT_EQ(Prompter().RunDialog(dialog), QDialog::Accepted);
+    // Used for the connection, never kept.
+    EXPECT_EQ(dialog.ConnectLogin().password, "file-secret");
+    EXPECT_EQ(dialog.m_strPassword, "");
+    const std::string saved = SavedFile();
+    EXPECT_EQ(saved.find("file-secret"), std::string::npos);
+    CXmlConfig reread(m_dir.Path());
+    reread.LoadStartup();
+    EXPECT_EQ(CPasswordProtector().Unprotect(reread.GetValue("root/login/pass")), "");
+    EXPECT_EQ(reread.GetValue("root/login/user"), "alice");
+    EXPECT_EQ(reread.GetValue("root/login/socket"), "/run/alice.sock");
+
+    // A typed password wins over the option files'.
+    CConnectDlg typed(reread, nullptr, {}, COptionFiles::ReadDefault());
+    prompter.OnDialog([&](QDialog& shown) {
+        SDialogBoxes boxes(shown);
+        boxes.password->setText("typed");
+        Click(boxes.ok);
+    });
+    Prompter().RunDialog(typed);
+    EXPECT_EQ(typed.ConnectLogin().password, "typed");
+}
+
+TEST_F(ConnectDlgTest, TheTlsChoiceCaFileAndSocketAreSavedAndShown)
+{
+    WriteFile("<user>u</user><host>db.example</host><tls>Verify</tls><ca>/etc/ssl/ca.pem</ca>");
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.tls->currentText(), "Verify");
+        EXPECT_EQ(boxes.ca->text(), "/etc/ssl/ca.pem");
+        EXPECT_TRUE(boxes.ca->isEnabled());
+        EXPECT_FALSE(boxes.socket->isEnabled()) << "a remote host has no local socket";
+        std::vector<QString> choices;
+        for (int i = 0; i < boxes.tls->count(); ++i)
+            choices.push_back(boxes.tls->itemText(i));
+        EXPECT_EQ(choices, (std::vector<QString>{"Prefer", "Require", "Verify", "Off"}));
+
+        boxes.tls->setCurrentText("Off");
+        EXPECT_FALSE(boxes.ca->isEnabled()) << "only Verify uses the CA file";
+        for (const char* local : {"", "localhost"}) {
+            boxes.host->setText(local);
+            EXPECT_TRUE(boxes.socket->isEnabled()) << local;
+        }
+        boxes.socket->setText("/run/s.sock");
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(m_login.tlsMode, ETlsMode::Off);
+    EXPECT_EQ(m_login.socket, "/run/s.sock");
+    CXmlConfig config(m_dir.Path());
+    ASSERT_TRUE(config.LoadFromFile("config"));
+    EXPECT_EQ(config.GetValue("root/login/tls"), "Off");
+    EXPECT_EQ(config.GetValue("root/login/ca"), "/etc/ssl/ca.pem");
+    EXPECT_EQ(config.GetValue("root/login/socket"), "/run/s.sock");
+    // A file without the new elements reads as Prefer.
+    WriteFile("<user>u</user>");
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        EXPECT_EQ(boxes.tls->currentText(), "Prefer");
+        EXPECT_FALSE(boxes.ca->isEnabled());
+        Click(boxes.ok);
+    });
+}
+
+TEST_F(ConnectDlgTest, AnUnusableCaFileIsToldAndTheDialogStays)
+{
+    m_dir.Write("notes.txt", "no certificate here\n");
+    CScriptedPrompter* asked = nullptr;
+    const int result = Run([&](QDialog& dialog, SDialogBoxes& boxes) {
+        asked = static_cast<CScriptedPrompter*>(&Prompter());
+        boxes.user->setText("u");
+        boxes.save->setChecked(true);
+        boxes.tls->setCurrentText("Verify");
+        for (const std::string& bad : {m_dir.File("missing.pem"), m_dir.File("notes.txt")}) {
+            boxes.ca->setText(QString::fromStdString(bad));
+            Click(boxes.ok);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), 0);
+            ASSERT_FALSE(asked->Messages().empty());
+            EXPECT_EQ(asked->Messages().back().text.toStdString(), CheckCaFile(bad));
+            EXPECT_EQ(asked->Messages().back().buttons, EButtons::Ok);
+            EXPECT_EQ(m_dir.Read("config"), std::nullopt) << "nothing saved yet";
+        }
+        EXPECT_EQ(asked->Messages().size(), 2u);
+        // The system store needs no file.
+        boxes.ca->clear();
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(m_login.tlsMode, ETlsMode::Verify);
+    EXPECT_NE(m_dir.Read("config"), std::nullopt);
 }
 
 } // namespace

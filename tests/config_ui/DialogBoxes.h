@@ -2,6 +2,7 @@
 // The widgets of the connect dialog, found by name.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,8 +18,11 @@ struct SDialogBoxes
         , host(dialog.findChild<QLineEdit*>("host"))
         , port(dialog.findChild<QLineEdit*>("port"))
         , save(dialog.findChild<QCheckBox*>("save"))
+        , tls(dialog.findChild<QComboBox*>("tls"))
+        , ca(dialog.findChild<QLineEdit*>("ca"))
+        , socket(dialog.findChild<QLineEdit*>("socket"))
     {
-        EXPECT_TRUE(ok && database && user && password && host && port && save);
+        EXPECT_TRUE(ok && database && user && password && host && port && save && tls && ca && socket);
     }
 
     QPushButton* ok;
@@ -28,4 +32,7 @@ struct SDialogBoxes
     QLineEdit* host;
     QLineEdit* port;
     QCheckBox* save;
+    QComboBox* tls;
+    QLineEdit* ca;
+    QLineEdit* socket;
 };

@@ -1,0 +1,24 @@
+#include "config/Settings.h"
+
+#include "config/XmlConfig.h"
+#include "db/ConnectOptions.h"
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+constexpr unsigned kMaxConnectTimeout = 3600;
+
+} // namespace
+
+unsigned ReadConnectTimeout(CXmlConfig& config)
+{
+    const std::string text = config.GetValue("root/settings/connect_timeout");
+    unsigned seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds == 0 ||
+        seconds > kMaxConnectTimeout)
+        return kDefaultConnectTimeout;
+    return seconds;
+}

@@ -1,0 +1,222 @@
+#include "config/OptionFiles.h"
+
+#include "config/LoginPrefill.h"
+#include "config/PasswordProtector.h"
+#include "config/Settings.h"
+#include "config/XmlConfig.h"
+#include "tests/config/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OptionFiles, OurGroupsOfAMyCnfInHome)
+{
+    CPrivateHome home;
+    home.Dir().Write("home/.my.cnf",
+                     "# comment\n"
+                     "; another\n"
+                     "[client]\n"
+                     "host = db.example\n"
+                     "port=3307\n"
+                     "user=alice\n"
+                     "password = \"secret # not a comment\"\n"
+                     "unknown-option = kept and ignored\n"
+                     "skip-bogus\n"
+                     "[mysqldump]\n"
+                     "user=dumper\n"
+                     "[tabulant]\n"
+                     "ssl_ca='/etc/ca.pem'\n"
+                     "database=shop\n"
+                     "[client-server]\n"
+                     "socket=/run/private.sock\n");
+    const COptionFiles files = COptionFiles::ReadDefault();
+    EXPECT_EQ(files.Value("host"), "db.example");
+    EXPECT_EQ(files.Value("port"), "3307");
+    EXPECT_EQ(files.Value("user"), "alice");
+    EXPECT_EQ(files.Value("password"), "secret # not a comment");
+    EXPECT_EQ(files.Value("ssl-ca"), "/etc/ca.pem");
+    EXPECT_EQ(files.Value("ssl_ca"), "/etc/ca.pem");
+    EXPECT_EQ(files.Value("database"), "shop");
+    EXPECT_EQ(files.Value("socket"), "/run/private.sock");
+    EXPECT_EQ(files.Value("skip-bogus"), "");
+    EXPECT_EQ(files.Value("ssl-mode"), std::nullopt);
+}
+
+TEST(OptionFiles, LaterFilesAndGroupsWinAndIncludesAreFollowed)
+{
+    CTempDir dir;
+    dir.Write("conf.d/b.cnf", "[client]\nuser=from-b\n");
+    dir.Write("conf.d/a.cnf", "[client]\nuser=from-a\nhost=from-a\n");
+    dir.Write("conf.d/ignored.txt", "[client]\nhost=ignored\n");
+    dir.Write("extra.cnf", "[tabulant]\ndatabase=extra\n");
+    dir.Write("main.cnf", "[client]\nuser=first\n!includedir " + dir.File("conf.d") +
+                              "\n!include " + dir.File("extra.cnf") + "\n!include /nonexistent.cnf\n[tabulant]\nport=1\n");
+    COptionFiles files;
+    files.ReadFile(dir.File("main.cnf"));
+    EXPECT_EQ(files.Value("user"), "from-b");
+    EXPECT_EQ(files.Value("host"), "from-a");
+    EXPECT_EQ(files.Value("database"), "extra");
+    EXPECT_EQ(files.Value("port"), "1");
+}
+
+TEST(OptionFiles, BadSyntaxStopsTheFileAsTheLibraryDoes)
+{
+    CTempDir dir;
+    const struct
+    {
+        const char* text;
+        std::optional<std::string> user, host;
+    } cases[] = {
+        {"[client]\nuser=u\n[broken\nhost=h\n", "u", std::nullopt},
+        {"host=h\n[client]\nuser=u\n", std::nullopt, std::nullopt},
+        {"[client]\n= x\nuser=u\n==\n[]\nhost=h\n", "u", std::nullopt},
+        {"[client]\nuser=u\n\x01\xff\xfe garbage\nhost=h\n", "u", "h"},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        dir.Write("my.cnf", c.text);
+        COptionFiles files;
+        files.ReadFile(dir.File("my.cnf"));
+        EXPECT_EQ(files.Value("user"), c.user) << c.text;
+        EXPECT_EQ(files.Value("host"), c.host) << c.text;
+    }
+    // A file that includes itself ends.
+    dir.Write("loop.cnf", "[client]\nuser=loop\n!include " + dir.File("loop.cnf") + "\n");
+    COptionFiles loop;
+    loop.ReadFile(dir.File("loop.cnf"));
+    EXPECT_EQ(loop.Value("user"), "loop");
+
+    COptionFiles files;
+    files.ReadFile(dir.Path()); // a directory, not a file
+    files.ReadFile(dir.File("missing.cnf"));
+    EXPECT_EQ(files.Value("user"), std::nullopt);
+}
+
+TEST(OptionFiles, DefaultFilesFollowTheEnvironment)
+{
+    CPrivateHome home;
+    home.Set("MARIADB_HOME", "/opt/m");
+    home.Set("MYSQL_HOME", "/opt/y");
+    EXPECT_EQ(COptionFiles::DefaultFiles(),
+              (std::vector<std::string>{"/etc/my.cnf", "/etc/mysql/my.cnf", "/opt/m/my.cnf",
+                                        home.Dir().File("home") + "/.my.cnf"}));
+    home.Unset("MARIADB_HOME");
+    EXPECT_EQ(COptionFiles::DefaultFiles()[2], "/opt/y/my.cnf");
+}
+
+SLogin Login(const char* user, const char* password, const char* database, const char* host, uint16_t port)
+{
+    SLogin login;
+    login.user = user;
+    login.password = password;
+    login.database = database;
+    login.host = host;
+    login.port = port;
+    return login;
+}
+
+class LoginPrefillTest : public ::testing::Test
+{
+protected:
+    LoginPrefillTest() { m_config.LoadFromText(CXmlConfig::DefaultContent); }
+    SLoginPrefill Prefill(const SLoginOverrides& overrides = {})
+    {
+        return MakeLoginPrefill(m_config, CPasswordProtector(), m_files, overrides);
+    }
+    void Options(const std::string& text)
+    {
+        m_home.Dir().Write("opts.cnf", text);
+        m_files.ReadFile(m_home.Dir().File("opts.cnf"));
+    }
+
+    CPrivateHome m_home;
+    CXmlConfig m_config;
+    COptionFiles m_files;
+};
+
+TEST_F(LoginPrefillTest, WithoutASavedLoginTheOptionFilesFillIn)
+{
+    Options("[client]\nhost=db.example\nport=3307\nuser=alice\npassword=secret\nsocket=/run/s.sock\n"
+            "ssl-ca=/etc/ca.pem\n[tabulant]\ndatabase=shop\nssl-mode=VERIFY_IDENTITY\n");
+    const SLoginPrefill prefill = Prefill();
+    EXPECT_FALSE(prefill.saved);
+    EXPECT_EQ(prefill.login.host, "db.example");
+    EXPECT_EQ(prefill.login.port, 3307);
+    EXPECT_EQ(prefill.login.user, "alice");
+    EXPECT_EQ(prefill.login.database, "shop");
+    EXPECT_EQ(prefill.login.socket, "/run/s.sock");
+    EXPECT_EQ(prefill.login.caFile, "/etc/ca.pem");
+    EXPECT_EQ(prefill.login.tlsMode, ETlsMode::Verify);
+    // The password is kept apart: never part of the login that can be saved.
+    EXPECT_EQ(prefill.login.password, "");
+    EXPECT_EQ(prefill.fallbackPassword, "secret");
+}
+
+TEST_F(LoginPrefillTest, ASavedLoginWinsOverTheOptionFiles)
+{
+    Options("[client]\nhost=other\nuser=bob\npassword=file-pw\nsocket=/run/s.sock\n");
+    WriteLogin(m_config, CPasswordProtector(), Login("carol", "saved-pw", "db", "h", 5));
+    const SLoginPrefill prefill = Prefill();
+    EXPECT_TRUE(prefill.saved);
+    EXPECT_EQ(prefill.login.user, "carol");
+    EXPECT_EQ(prefill.login.password, "saved-pw");
+    EXPECT_EQ(prefill.login.host, "h");
+    EXPECT_EQ(prefill.login.port, 5);
+    EXPECT_EQ(prefill.login.socket, ""); // none saved: the library's default
+}
+
+TEST_F(LoginPrefillTest, TheCommandLineReplacesWhatItNames)
+{
+    Options("[client]\nssl-ca=/etc/file-ca.pem\npassword=file-pw\n");
+    WriteLogin(m_config, CPasswordProtector(), Login("carol", "saved-pw", "db", "h", 5));
+
+    SLoginOverrides database;
+    database.database = "other_db";
+    database.tlsMode = ETlsMode::Verify;
+    SLoginPrefill prefill = Prefill(database);
+    EXPECT_EQ(prefill.login.database, "other_db");
+    EXPECT_EQ(prefill.login.password, "saved-pw"); // same account
+    EXPECT_EQ(prefill.login.tlsMode, ETlsMode::Verify);
+    EXPECT_EQ(prefill.login.caFile, "/etc/file-ca.pem");
+    EXPECT_EQ(prefill.login.port, 5);
+
+    SLoginOverrides host;
+    host.host = "elsewhere";
+    host.caFile = "/tmp/ca.pem";
+    prefill = Prefill(host);
+    EXPECT_EQ(prefill.login.host, "elsewhere");
+    EXPECT_EQ(prefill.login.port, 0);
+    EXPECT_EQ(prefill.login.password, ""); // not this account's
+    EXPECT_EQ(prefill.fallbackPassword, "file-pw");
+    EXPECT_EQ(prefill.login.caFile, "/tmp/ca.pem");
+
+    SLoginOverrides user;
+    user.user = "dave";
+    user.port = 3310;
+    prefill = Prefill(user);
+    EXPECT_EQ(prefill.login.user, "dave");
+    EXPECT_EQ(prefill.login.port, 3310);
+    EXPECT_EQ(prefill.login.password, "");
+}
+
+TEST(Settings, ConnectTimeoutWithItsDefault)
+{
+    const std::pair<const char*, unsigned> cases[] = {
+        {"", 10},   {"<connect_timeout>3</connect_timeout>", 3},
+        {"<connect_timeout>3600</connect_timeout>", 3600},
+        {"<connect_timeout>3601</connect_timeout>", 10},
+        {"<connect_timeout>0</connect_timeout>", 10},
+        {"<connect_timeout>-5</connect_timeout>", 10},
+        {"<connect_timeout>5s</connect_timeout>", 10},
+        {"<connect_timeout></connect_timeout>", 10},
+    };
+    for (const auto& [element, seconds] : cases) {
+        CXmlConfig config;
+        ASSERT_TRUE(config.LoadFromText(std::string("<?xml version=\"1.0\"?><root><settings>") + element +
+                                        "</settings></root>"));
+        EXPECT_EQ(ReadConnectTimeout(config), seconds) << element;
+    }
+}
+
+} // namespace

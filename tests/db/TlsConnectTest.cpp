@@ -1,0 +1,262 @@
+// TLS modes, the local socket, the connect timeout and keep-alive, against
+// the private servers: one with a certificate made at its start, one
+// without TLS.
+
+#include "db/DBSession.h"
+#include "tests/support/SilentListener.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A temporary directory with a CA that signed nothing the server holds.
+class CScratch
+{
+public:
+    CScratch()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tabulant-tls-XXXXXX").string();
+        m_dir = mkdtemp(pattern.data());
+    }
+    ~CScratch() { std::filesystem::remove_all(m_dir); }
+    std::string File(const std::string& name) const { return m_dir + "/" + name; }
+    std::string OtherCa() const
+    {
+        const std::string ca = File("other-ca.pem");
+        const std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+            "-subj /CN=other -keyout " + File("other-ca.key") + " -out " + ca + " 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return ca;
+    }
+    void Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(File(name)) << text;
+    }
+
+private:
+    std::string m_dir;
+};
+
+struct TlsCase
+{
+    const char* name;
+    ETlsMode mode;
+    enum ECa { NoCa, RightCa, OtherCa } ca;
+    const char* host;
+    bool plainServer;
+    // Empty: connects; encrypted tells whether with a cipher.
+    std::string error;
+    bool encrypted;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
+
+class TlsModes : public ::testing::TestWithParam<TlsCase>
+{
+};
+
+TEST_P(TlsModes, ConnectAsTheModeSays)
+{
+    const TlsCase& c = GetParam();
+    ASSERT_FALSE(Env("TABULANT_TEST_TLS_CA").empty()) << "run through scripts/test";
+    CScratch scratch;
+    const TestLogin admin = test_server::Admin();
+    SConnectOptions options;
+    options.tlsMode = c.mode;
+    if (c.ca == TlsCase::RightCa)
+        options.caFile = Env("TABULANT_TEST_TLS_CA");
+    else if (c.ca == TlsCase::OtherCa)
+        options.caFile = scratch.OtherCa();
+    const uint16_t port = c.plainServer
+                              ? static_cast<uint16_t>(std::atoi(Env("TABULANT_TEST_PLAIN_PORT").c_str()))
+                              : admin.port;
+    CDBSession session;
+    const bool connected = session.Connect(admin.user, admin.password, "", c.host, port, options);
+    if (!c.error.empty()) {
+        EXPECT_FALSE(connected);
+        EXPECT_FALSE(session.IsConnected());
+        EXPECT_EQ(session.GetErrorText(), c.error);
+        return;
+    }
+    ASSERT_TRUE(connected) << session.GetErrorText();
+    EXPECT_EQ(!session.GetTlsCipher().empty(), c.encrypted) << session.GetTlsCipher();
+    EXPECT_EQ(!session.GetTlsVersion().empty(), c.encrypted);
+    if (c.encrypted) {
+        // The server sees the same cipher.
+        ASSERT_TRUE(session.Query("SHOW SESSION STATUS LIKE 'Ssl_cipher'") && session.StoreResult());
+        std::string cipher;
+        session.GetCellText(1, cipher);
+        EXPECT_EQ(cipher, session.GetTlsCipher());
+    }
+}
+
+const std::string kNoTls =
+    "The server does not offer TLS, which the TLS choice \"Require\" requires: the connection was closed";
+
+INSTANTIATE_TEST_SUITE_P(Cases, TlsModes, ::testing::Values(
+    TlsCase{"PreferEncrypts", ETlsMode::Prefer, TlsCase::NoCa, "127.0.0.1", false, "", true},
+    TlsCase{"RequireEncrypts", ETlsMode::Require, TlsCase::NoCa, "127.0.0.1", false, "", true},
+    // Require was not asked to check the certificate: a CA that did not sign it does not matter.
+    TlsCase{"RequireIgnoresTheCa", ETlsMode::Require, TlsCase::OtherCa, "127.0.0.1", false, "", true},
+    TlsCase{"VerifyWithTheRightCa", ETlsMode::Verify, TlsCase::RightCa, "127.0.0.1", false, "", true},
+    TlsCase{"VerifyWithAnotherCa", ETlsMode::Verify, TlsCase::OtherCa, "127.0.0.1", false,
+            "TLS/SSL error: self-signed certificate in certificate chain", false},
+    // Without a CA file the system store is used, which does not hold the test CA.
+    TlsCase{"VerifyAgainstTheSystemStore", ETlsMode::Verify, TlsCase::NoCa, "127.0.0.1", false,
+            "TLS/SSL error: self-signed certificate in certificate chain", false},
+    // The server also listens on 127.0.0.2, which its certificate does not name.
+    TlsCase{"VerifyWithAnotherHostName", ETlsMode::Verify, TlsCase::RightCa, "127.0.0.2", false,
+            "TLS/SSL error: Validation of SSL server certificate failed", false},
+    TlsCase{"OffStaysInTheClear", ETlsMode::Off, TlsCase::NoCa, "127.0.0.1", false, "", false},
+    TlsCase{"PreferWithoutServerTls", ETlsMode::Prefer, TlsCase::NoCa, "127.0.0.1", true, "", false},
+    TlsCase{"RequireWithoutServerTls", ETlsMode::Require, TlsCase::NoCa, "127.0.0.1", true, kNoTls, false},
+    // With the certificate check asked for, the library refuses by itself.
+    TlsCase{"VerifyWithoutServerTls", ETlsMode::Verify, TlsCase::RightCa, "127.0.0.1", true,
+            "TLS/SSL error: SSL is required, but the server does not support it", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TlsCaFile, AMissingOrWrongFileStopsBeforeAnyAttempt)
+{
+    CScratch scratch;
+    scratch.Write("notes.txt", "not a certificate\n");
+    std::filesystem::create_directory(scratch.File("dir"));
+    const struct
+    {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {scratch.File("missing.pem"),
+         "The CA file \"" + scratch.File("missing.pem") + "\" cannot be opened: No such file or directory"},
+        {scratch.File("notes.txt"), "The CA file \"" + scratch.File("notes.txt") + "\" holds no certificate"},
+        {scratch.File("dir"), "The CA file \"" + scratch.File("dir") + "\" is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        CDBSession session;
+        SConnectOptions options;
+        options.tlsMode = ETlsMode::Verify;
+        options.caFile = c.path;
+        // An attempt would end with the resolver's "Unknown server host".
+        EXPECT_FALSE(session.Connect("u", "p", "", "no..such..host", 3306, options));
+        EXPECT_EQ(session.GetErrorText(), c.error);
+        EXPECT_EQ(CheckCaFile(c.path), c.error);
+    }
+    EXPECT_EQ(CheckCaFile(Env("TABULANT_TEST_TLS_CA")), "");
+}
+
+TEST(TlsModeNames, OursAndTheCommandLineClients)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<ETlsMode> mode;
+    } cases[] = {
+        {"Prefer", ETlsMode::Prefer},   {"preferred", ETlsMode::Prefer},
+        {"Require", ETlsMode::Require}, {"REQUIRED", ETlsMode::Require},
+        {"verify", ETlsMode::Verify},   {"VERIFY_IDENTITY", ETlsMode::Verify},
+        {"Off", ETlsMode::Off},         {"DISABLED", ETlsMode::Off},
+        {"VERIFY_CA", std::nullopt},    {"", std::nullopt},
+        {"Prefer ", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TlsModeFromText(c.text), c.mode) << c.text;
+    for (ETlsMode mode : {ETlsMode::Prefer, ETlsMode::Require, ETlsMode::Verify, ETlsMode::Off})
+        EXPECT_EQ(TlsModeFromText(TlsModeName(mode)), mode);
+}
+
+TEST(LocalSocket, TheSocketOptionReachesTheServer)
+{
+    const TestLogin admin = test_server::Admin();
+    for (const char* host : {"", "localhost"}) {
+        CDBSession session;
+        SConnectOptions options;
+        options.socket = test_server::Socket();
+        ASSERT_TRUE(session.Connect(admin.user, admin.password, "", host, 0, options))
+            << session.GetErrorText();
+        ASSERT_TRUE(session.Query("SELECT CURRENT_USER(), @@socket") && session.StoreResult());
+        std::string user, socket;
+        session.GetCellText(0, user);
+        session.GetCellText(1, socket);
+        EXPECT_EQ(user, admin.user + "@localhost");
+        EXPECT_EQ(socket, test_server::Socket());
+    }
+    CDBSession session;
+    SConnectOptions options;
+    options.socket = "/nonexistent/tabulant.sock";
+    EXPECT_FALSE(session.Connect(admin.user, admin.password, "", "localhost", 0, options));
+    EXPECT_NE(session.GetErrorText().find("/nonexistent/tabulant.sock"), std::string::npos)
+        << session.GetErrorText();
+}
+
+TEST(ConnectTimeout, ASilentServerFailsWithinTheTimeout)
+{
+    CSilentListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    CDBSession session;
+    SConnectOptions options;
+    options.connectTimeout = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.Connect("u", "p", "", "127.0.0.1", listener.Port(), options));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(session.GetLastErrorNumber(), 2013u) << session.GetErrorText();
+    EXPECT_NE(session.GetErrorText().find("handshake"), std::string::npos) << session.GetErrorText();
+    // Without a timeout the library waits for as long as the server is silent.
+    EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+// Keep-alive settings of this process's TCP sockets connected to the port.
+std::vector<int> KeepAliveIdleTimes(uint16_t port)
+{
+    std::vector<int> idle;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* entry = readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (fd <= 2 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int on = 0, seconds = 0;
+        socklen_t length = sizeof on;
+        getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, &length);
+        length = sizeof seconds;
+        getsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &seconds, &length);
+        idle.push_back(on ? seconds : 0);
+    }
+    closedir(dir);
+    return idle;
+}
+
+TEST(KeepAlive, EveryTcpConnectionProbesAnIdlePeer)
+{
+    const TestLogin admin = test_server::Admin();
+    EXPECT_TRUE(KeepAliveIdleTimes(admin.port).empty());
+    for (ETlsMode mode : {ETlsMode::Off, ETlsMode::Prefer}) {
+        CDBSession session;
+        SConnectOptions options;
+        options.tlsMode = mode;
+        ASSERT_TRUE(session.Connect(admin.user, admin.password, "", admin.host, admin.port, options));
+        // The system's default would be 7200 s.
+        EXPECT_EQ(KeepAliveIdleTimes(admin.port), std::vector<int>{60});
+    }
+}
+
+} // namespace
