@@ -54,8 +54,9 @@ void SetTlsOptions(MYSQL* mysql, const SConnectOptions& options)
         mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, options.caFile.c_str());
 }
 
-// The client library's errors for a connection that broke.
-bool IsLostConnectionError(unsigned error) { return error == 2006 || error == 2013; }
+// The client library's errors for a connection that broke: the server gone,
+// lost during a query, and over TLS a read that met the connection's end.
+bool IsLostConnectionError(unsigned error) { return error == 2006 || error == 2013 || error == 2026; }
 
 } // namespace
 

@@ -205,6 +205,8 @@ void CMainSQLView::Run(const std::string& text, bool wholeText)
         m_worker = std::make_unique<CQueryWorker>();
         QObject::connect(m_worker.get(), &CQueryWorker::Finished, this,
                          [this](const CRunReport& report) { OnRunFinished(report); });
+        QObject::connect(m_worker.get(), &CQueryWorker::StatementStarted, this,
+                         [this](int index, int) { emit StatementStarted(index); });
     }
     const QTextCursor cursor = m_editor->textCursor();
     m_run = {text, wholeText, wholeText ? 0 : cursor.selectionStart(), m_editor->document()->revision()};

@@ -177,14 +177,27 @@ void CQueryWorker::Cancel()
     if (id == 0)
         return;
     CConnectParams params = m_cancelParams;
-    // The KILL and its connection get one second each before the connection is cut.
     params.options.connectTimeout = 1;
     params.readWriteTimeout = 1;
+    const size_t statement = m_current;
     m_cancellerDone = false;
-    m_canceller = std::thread([this, params, id] {
+    m_canceller = std::thread([this, params, id, statement] {
         CLibraryThread library;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         CDBSession killer;
-        if (!killer.Connect(params) || !killer.Query("KILL QUERY " + std::to_string(id))) {
+        bool delivered = killer.Connect(params);
+        // A KILL that reaches the server just before the statement does is
+        // lost: it is sent again until the statement ends or the time is up.
+        while (delivered) {
+            delivered = killer.Query("KILL QUERY " + std::to_string(id));
+            std::unique_lock lock(m_mutex);
+            if (m_idle.wait_for(lock, std::chrono::milliseconds(100),
+                                [this, statement] { return !m_busy || m_current != statement; }))
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+                delivered = false;
+        }
+        if (!delivered) {
             m_cutOff = true;
             Cut();
         }

@@ -1,5 +1,6 @@
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
+#include "tests/support/OwnServer.h"
 
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -11,63 +12,9 @@
 
 namespace {
 
-// A private server of this test alone: the shared test server keeps running
-// for the tests beside it.
-class OwnServer
-{
-public:
-    OwnServer() : m_datadir(std::string(TABULANT_TEST_WORK_DIR) + "/server-gone-db") {}
-    ~OwnServer() { Stop(); }
-
-    // Starts the server (a fresh datadir the first time); returns its port, 0 on failure.
-    uint16_t Start(bool fresh)
-    {
-        const std::string command = std::string(TABULANT_SOURCE_DIR) + "/scripts/mariadb-private start " +
-                                    m_datadir + (fresh ? " --fresh" : "");
-        FILE* output = popen(command.c_str(), "r");
-        if (!output)
-            return 0;
-        uint16_t port = 0;
-        char line[512];
-        while (std::fgets(line, sizeof line, output)) {
-            std::string text(line);
-            text.erase(text.find_last_not_of("\r\n") + 1);
-            if (text.rfind("MDB_PORT=", 0) == 0)
-                port = static_cast<uint16_t>(std::atoi(text.c_str() + 9));
-            else if (text.rfind("MDB_SOCKET=", 0) == 0)
-                m_socket = text.substr(11);
-        }
-        return pclose(output) == 0 ? port : 0;
-    }
-
-    void Stop()
-    {
-        const std::string command = std::string(TABULANT_SOURCE_DIR) + "/scripts/mariadb-private stop " + m_datadir;
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
-    // Creates a login over TCP through the server's socket as the operating-system user.
-    bool AddTcpLogin(const std::string& user, const std::string& password)
-    {
-        MYSQL* mysql = mysql_init(nullptr);
-        const std::string sql = "CREATE USER '" + user + "'@'127.0.0.1' IDENTIFIED BY '" + password + "'";
-        const bool ok = mysql_real_connect(mysql, "localhost", getpwuid(getuid())->pw_name, nullptr, nullptr,
-                                           0, m_socket.c_str(), 0) &&
-                        mysql_real_query(mysql, sql.data(), sql.size()) == 0;
-        if (!ok)
-            ADD_FAILURE() << mysql_error(mysql);
-        mysql_close(mysql);
-        return ok;
-    }
-
-private:
-    std::string m_datadir;
-    std::string m_socket;
-};
-
 TEST(ServerGone, NextStatementFailsAndALaterConnectWorks)
 {
-    OwnServer server;
+    COwnServer server(std::string(TABULANT_TEST_WORK_DIR) + "/server-gone-db");
     const uint16_t port = server.Start(true);
     ASSERT_NE(port, 0);
     ASSERT_TRUE(server.AddTcpLogin("gone", "gone-pw"));

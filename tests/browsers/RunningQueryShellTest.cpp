@@ -1,0 +1,80 @@
+// The shell around running queries: the browsers follow what scripts change,
+// they reconnect a broken session, and closing the window stops a run.
+
+#include "tests/browsers/BrowserFixture.h"
+
+#include "browsers/DBLeftView.h"
+#include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
+#include "tests/support/RunWait.h"
+#include "tests/support/TestServer.h"
+#include "ui/CommandIds.h"
+
+#include <QSignalSpy>
+#include <gmock/gmock.h>
+
+using ::testing::Contains;
+using ::testing::Not;
+
+TEST_F(BrowserTest, BrowsersFollowTheObjectsAScriptCreatesAndDrops)
+{
+    auto& tables = Show(EObjectKind::Table);
+    ASSERT_TRUE(Select(tables, "notes"));
+    const std::string db = "`" + s_database + "`.";
+    Command(ID_DB_SHOW_QUERY);
+    CMainSQLView* query = ActiveQuery();
+    ASSERT_NE(query, nullptr);
+    query->m_editor->SetText("CREATE TABLE followed (a INT);\r\nCREATE VIEW followed_view AS SELECT a FROM followed;");
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(WaitForRun(query));
+
+    EXPECT_THAT(Names(tables), Contains("followed"));
+    EXPECT_THAT(Names(*Find(EObjectKind::View)), Contains("followed_view"));
+    std::string selected;
+    EXPECT_TRUE(tables.GetSelectedName(selected));
+    EXPECT_EQ(selected, "notes");
+    Show(EObjectKind::Table);
+    EXPECT_TRUE(DetailsShown(tables));
+    EXPECT_EQ(Details(tables).size(), 2u);
+    Command(ID_DB_SHOW_QUERY);
+    query = ActiveQuery();
+
+    query->m_editor->SetText("DROP VIEW followed_view;\r\nDROP TABLE followed;");
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(WaitForRun(query));
+    EXPECT_THAT(Names(tables), Not(Contains("followed")));
+    EXPECT_THAT(Names(*Find(EObjectKind::View)), Not(Contains("followed_view")));
+}
+
+TEST_F(BrowserTest, ABrowserReconnectsABrokenSessionOnce)
+{
+    auto& tables = Show(EObjectKind::Table);
+    test_server::Admin("KILL CONNECTION " + std::to_string(session->GetThreadId()));
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(Names(tables), Contains("items"));
+    EXPECT_EQ(StatusText(), "Reconnected to the server");
+    EXPECT_TRUE(session->IsConnected());
+}
+
+TEST_F(BrowserTest, ClosingTheWindowWhileATabRunsAsksThenStopsItAndCloses)
+{
+    Command(ID_DB_SHOW_QUERY);
+    CMainSQLView* query = ActiveQuery();
+    ASSERT_NE(query, nullptr);
+    query->m_editor->SetText("SELECT SLEEP(60) AS window_sleep");
+    QSignalSpy started(query, &CMainSQLView::StatementStarted);
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(started.wait(10000));
+
+    bool closed = false;
+    QObject::connect(frame.get(), &CMainFrame::Closed, [&] { closed = true; });
+    prompter.Answer(IDYES);
+    prompter.Answer(IDNO);
+    frame->close();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(tabs->Views().empty());
+    EXPECT_EQ(prompter.Texts().front(), "A query is running in this tab. Cancel it and close the tab?");
+    EXPECT_TRUE(test_server::AdminRows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE "
+                                       "'%window_sleep%' AND INFO NOT LIKE '%PROCESSLIST%'")
+                    .empty());
+}
