@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <memory>
 
 CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session)
     : m_frame(frame), m_tabs(tabs), m_session(session)
@@ -36,10 +37,13 @@ void CTabOpener::OpenBrowse(const std::string& name)
 void CTabOpener::OpenEditor(EObjectKind kind, const std::string& name)
 {
     switch (kind) {
-    case EObjectKind::Table:
-        m_tabs.OpenTab(new CMainTableView(m_frame, *this, m_session, name), name.empty() ? "Table" : name,
-                       IDI_TAB_TABLE_EDITOR);
+    case EObjectKind::Table: {
+        // A table dropped since it was listed opens nothing.
+        auto editor = std::make_unique<CMainTableView>(m_frame, *this, m_session, name);
+        if (editor->LoadTable())
+            m_tabs.OpenTab(editor.release(), name.empty() ? "Table" : name, IDI_TAB_TABLE_EDITOR);
         break;
+    }
     case EObjectKind::View:
         // A new view's tab is captioned like a new table's.
         m_tabs.OpenTab(new CMainViewView(m_frame, *this, m_session, name), name.empty() ? "Table" : name,

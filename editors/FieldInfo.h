@@ -22,6 +22,9 @@ struct FieldInfo
     bool autoIncrement = false;
     // 1-based position in the server's primary key; 0 when not in it.
     int keyPosition = 0;
+    // In the server's primary key: the prefix length (0: the whole column) and the order.
+    int keyPrefix = 0;
+    bool keyDescending = false;
     // True for a column loaded from the server.
     bool fromServer = false;
 };

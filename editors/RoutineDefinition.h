@@ -43,7 +43,11 @@ struct StoredRoutine
     std::string body;           // copied verbatim
     std::string dataAccess;     // CONTAINS SQL, NO SQL, READS SQL DATA, MODIFIES SQL DATA
     bool securityInvoker = false;
-    std::string commentLiteral; // COMMENT as an SQL string literal; empty when none
+    std::string commentLiteral; // COMMENT as an SQL string literal for sqlMode; empty when none
+    bool aggregate = false;     // an AGGREGATE FUNCTION
+    // The sql_mode the routine was created under; the script sets it around the
+    // CREATE and restores the session's after it. Unknown: nothing set.
+    std::optional<std::string> sqlMode;
 };
 
 // Reads a routine of the current database from mysql.proc, or from
@@ -59,7 +63,8 @@ bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string
                        std::string& error);
 
 // The script that re-creates a stored routine under the given name: CREATE OR
-// REPLACE when createOrReplace, else DROP then CREATE. The name is quoted.
+// REPLACE when createOrReplace, else DROP then CREATE, under the routine's
+// sql_mode. The name is quoted.
 std::string FormatRoutineRecreateScript(const std::string& name, const StoredRoutine& routine,
                                         bool createOrReplace);
 

@@ -3,26 +3,32 @@
 #include "db/DBSession.h"
 #include "db/SqlText.h"
 #include "editors/CatalogueRows.h"
+#include "editors/CommentLine.h"
 
-bool LoadViewDefinition(CDBSession& session, const std::string& name, std::string& checkOption,
-                        std::string& definition, std::string& error)
+bool LoadViewDefinition(CDBSession& session, ViewDefinition& view, std::string& error)
 {
-    checkOption.clear();
     error.clear();
-    definition.clear();
+    // INFORMATION_SCHEMA.VIEWS lists the algorithm on MariaDB only.
     const std::string sql =
-        "SELECT CHECK_OPTION, VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
+        std::string("SELECT CHECK_OPTION, VIEW_DEFINITION, ") +
+        (session.IsMariaDB() ? "ALGORITHM" : "''") +
+        ", SECURITY_TYPE, DEFINER, CURRENT_USER() FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
         session.EscapeString(session.GetDatabase()) +
-        " AND TABLE_NAME=" + session.EscapeString(name) + ";";
+        " AND TABLE_NAME=" + session.EscapeString(view.existingName) + ";";
     CatalogueRows rows;
     if (!QueryCatalogueRows(session, sql, rows)) {
         error = session.GetErrorText();
         return false;
     }
-    if (rows.size() != 1 || rows[0].size() < 2)
+    if (rows.size() != 1 || rows[0].size() < 6)
         return false;
-    checkOption = rows[0][0];
-    definition = rows[0][1];
+    const auto& cells = rows[0];
+    view.checkOption = CheckOptionFromText(cells[0]);
+    view.body = cells[1];
+    view.algorithm = cells[2];
+    view.security = cells[3];
+    view.definer = cells[4];
+    view.replacingUser = cells[5];
     return true;
 }
 
@@ -46,10 +52,22 @@ BuildOutcome BuildViewScript(const std::string& nameText, const ViewDefinition& 
         outcome.message = "Script body is required";
         return outcome;
     }
-    // An existing view is replaced in one statement, so a failing CREATE keeps it.
-    std::string script = view.existingName.empty()
-                             ? "CREATE VIEW " + nameText
-                             : "CREATE OR REPLACE VIEW " + QuoteIdentifier(view.existingName);
+    std::string script;
+    if (view.existingName.empty()) {
+        script = "CREATE VIEW " + nameText;
+    } else {
+        // Replaced in one statement, so a failing CREATE keeps the view.
+        if (!view.definer.empty() && !view.replacingUser.empty() &&
+            view.definer != view.replacingUser)
+            script += CommentLine("The view's definer changes from " + view.definer + " to " +
+                                  view.replacingUser);
+        script += "CREATE OR REPLACE ";
+        if (!view.algorithm.empty())
+            script += "ALGORITHM = " + view.algorithm + " ";
+        if (!view.security.empty())
+            script += "SQL SECURITY " + view.security + " ";
+        script += "VIEW " + QuoteIdentifier(view.existingName);
+    }
     script += " AS\r\n\r\n" + view.body + "\r\n\r\n";
     if (view.checkOption == CheckOption::Local)
         script += "WITH LOCAL CHECK OPTION";

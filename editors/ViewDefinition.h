@@ -16,16 +16,24 @@ struct ViewDefinition
     CheckOption checkOption = CheckOption::None;
     // The SELECT text as typed.
     std::string body;
+    // How the server holds an existing view; the replace carries what is known.
+    std::string algorithm{}; // UNDEFINED, MERGE or TEMPTABLE
+    std::string security{};  // DEFINER or INVOKER
+    // The view's definer and the user whose replace becomes its definer (user@host).
+    std::string definer{};
+    std::string replacingUser{};
 };
 
-// Reads the check option and definition of a view of the current database.
-// Both texts stay empty when the view is not found exactly once; a failed
-// query also leaves its text in error. True when found.
-bool LoadViewDefinition(CDBSession& session, const std::string& name,
-                        std::string& checkOption, std::string& definition, std::string& error);
+// Reads the view existingName of the current database: its check option, its
+// definition as body, and how the server holds it. Nothing is read when the
+// view is not found exactly once; a failed query also leaves its text in error
+// (empty otherwise). True when found.
+bool LoadViewDefinition(CDBSession& session, ViewDefinition& view, std::string& error);
 
 // The check option named by a CHECK_OPTION text: LOCAL, CASCADED, anything else None.
 CheckOption CheckOptionFromText(const std::string& text);
 
-// The CREATE VIEW script for the name-box text (CREATE OR REPLACE for an existing view).
+// The CREATE VIEW script for the name-box text (CREATE OR REPLACE for an existing
+// view, with its algorithm and SQL SECURITY, and a leading comment when another
+// user becomes its definer).
 BuildOutcome BuildViewScript(const std::string& nameText, const ViewDefinition& view);

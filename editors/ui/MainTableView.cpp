@@ -21,6 +21,17 @@ CMainTableView::CMainTableView(IFrame& frame, ITabOpener& tabs, CDBSession& sess
     m_definition.existingName = name;
 }
 
+bool CMainTableView::LoadTable()
+{
+    if (m_definition.existingName.empty())
+        return true;
+    std::string error;
+    const TableLoad load = m_definition.LoadColumns(m_session, error);
+    if (!error.empty())
+        m_frame.SetStatusText(error);
+    return load != TableLoad::Missing;
+}
+
 void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
 {
     m_list = new CReportGrid(m_form);
@@ -56,9 +67,6 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     if (!m_definition.existingName.empty()) {
         m_nameBox->setText(QString::fromStdString(m_definition.existingName));
         m_nameBox->setEnabled(false);
-        std::string error;
-        if (!m_definition.LoadColumns(m_session, error))
-            m_frame.SetStatusText(error);
     }
     FillList();
 }

@@ -15,6 +15,11 @@ public:
     // An empty name designs a new table.
     CMainTableView(IFrame& frame, ITabOpener& tabs, CDBSession& session, const std::string& name = {});
 
+    // Reads the server table, before the tab opens; a failed read goes to the
+    // status bar and the tab still opens. False when the table is gone: the
+    // status bar says "Table not found" and no tab is to open.
+    bool LoadTable();
+
     bool IsCommandEnabled(uint16_t id) override;
     // The "Fields" commands.
     bool OnCommand(uint16_t id) override;

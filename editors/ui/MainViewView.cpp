@@ -49,15 +49,11 @@ void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     if (!m_definition.existingName.empty()) {
         m_nameBox->setText(QString::fromStdString(m_definition.existingName));
         m_nameBox->setEnabled(false);
-        std::string checkOption;
-        std::string definition;
         std::string error;
-        if (!LoadViewDefinition(m_session, m_definition.existingName, checkOption, definition, error) &&
-            !error.empty())
+        if (!LoadViewDefinition(m_session, m_definition, error) && !error.empty())
             m_frame.SetStatusText(error);
-        m_definition.checkOption = CheckOptionFromText(checkOption);
-        if (!definition.empty())
-            m_bodyBox->setPlainText(QString::fromStdString(definition));
+        if (!m_definition.body.empty())
+            m_bodyBox->setPlainText(QString::fromStdString(m_definition.body));
     } else {
         m_bodyBox->setPlainText(QString::fromUtf8(kNewViewTemplate));
     }

@@ -320,6 +320,20 @@ TEST_F(BrowserTest, CreateAndEditOpenTheEditorOfTheBrowsersKind)
     EXPECT_TRUE(prompter.Messages().empty());
 }
 
+TEST_F(BrowserTest, EditOfATableDroppedSinceItWasListedOpensNothingAndSaysSo)
+{
+    test_server::Admin("CREATE TABLE `" + s_database + "`.gone (a int)");
+    auto& tables = Show(EObjectKind::Table);
+    Command(ID_ELEMENT_REFRESH);
+    ASSERT_TRUE(Select(tables, "gone"));
+    test_server::Admin("DROP TABLE `" + s_database + "`.gone");
+    const size_t before = tabs->Views().size();
+    Command(ID_ELEMENT_EDIT);
+    EXPECT_EQ(tabs->Views().size(), before);
+    EXPECT_EQ(StatusText(), "Table not found");
+    EXPECT_TRUE(prompter.Messages().empty());
+}
+
 TEST_F(BrowserTest, CreateOnTheRoutinesBrowserAsksTheTypeAndCancellingOpensNothing)
 {
     Command(ID_DB_SHOW_ROUTINES);

@@ -1,3 +1,4 @@
+#include "db/StatementSplitter.h"
 #include "editors/RoutineDefinition.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,53 @@ TEST(RoutineRecreateScript, StoredPiecesCopiedVerbatim)
               "\tSQL SECURITY INVOKER\r\n"
               "\tCOMMENT 'it\\'s'\r\n"
               "RETURN concat(x, ';');");
+}
+
+TEST(RoutineRecreateScript, StoredModeSetAroundTheCreate)
+{
+    StoredRoutine aggregate;
+    aggregate.kind = "FUNCTION";
+    aggregate.aggregate = true;
+    aggregate.paramList = "x INT";
+    aggregate.returns = "int(11)";
+    aggregate.body = "BEGIN FETCH GROUP NEXT ROW; RETURN x; END";
+    aggregate.sqlMode = "";
+    EXPECT_EQ(FormatRoutineRecreateScript("agg", aggregate, false),
+              "SET @tabulant_saved_mode = IFNULL(@tabulant_saved_mode, @@SESSION.sql_mode);\r\n"
+              "SET SESSION sql_mode = '';\r\n"
+              "\r\n"
+              "DROP FUNCTION `agg`;\r\n"
+              "\r\n"
+              "CREATE AGGREGATE FUNCTION `agg`\r\n"
+              "(x INT)\r\n"
+              "\tRETURNS int(11)\r\n"
+              "\tNOT DETERMINISTIC\r\n"
+              "BEGIN FETCH GROUP NEXT ROW; RETURN x; END;\r\n"
+              "\r\n"
+              "SET SESSION sql_mode = @tabulant_saved_mode, @tabulant_saved_mode = NULL;");
+
+    // Declarations before BEGIN: the CREATE goes in a DELIMITER block whose
+    // delimiter the text does not hold; a function says RETURN.
+    StoredRoutine oracle;
+    oracle.kind = "FUNCTION";
+    oracle.paramList = "a INT";
+    oracle.returns = "int(11)";
+    oracle.body = "AS s VARCHAR(4) := '$$'; BEGIN RETURN a; END";
+    oracle.sqlMode = "PIPES_AS_CONCAT,ANSI_QUOTES,ORACLE";
+    EXPECT_EQ(FormatRoutineRecreateScript("f", oracle, true),
+              "SET @tabulant_saved_mode = IFNULL(@tabulant_saved_mode, @@SESSION.sql_mode);\r\n"
+              "SET SESSION sql_mode = 'PIPES_AS_CONCAT,ANSI_QUOTES,ORACLE';\r\n"
+              "\r\n"
+              "DELIMITER $$$\r\n"
+              "CREATE OR REPLACE FUNCTION `f`\r\n"
+              "(a INT)\r\n"
+              "\tRETURN int(11)\r\n"
+              "\tNOT DETERMINISTIC\r\n"
+              "AS s VARCHAR(4) := '$$'; BEGIN RETURN a; END$$$\r\n"
+              "DELIMITER ;\r\n"
+              "\r\n"
+              "SET SESSION sql_mode = @tabulant_saved_mode, @tabulant_saved_mode = NULL;");
+    EXPECT_EQ(SplitStatements(FormatRoutineRecreateScript("f", oracle, true)).size(), 4u);
 }
 
 } // namespace

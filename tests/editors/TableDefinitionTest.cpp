@@ -215,4 +215,46 @@ TEST(TableScript, LoadedTableRebuildsWithQuotedNamesKeyOrderAndAttributes)
               "ALTER TABLE `my table`\r\n\tMODIFY `a`\tint(11)\tNOT NULL auto_increment;\r\n");
 }
 
+TEST(TableScript, LoadedTableRestoresWhatTheCreateCannotHoldInTheOrderTheServerTakes)
+{
+    FieldInfo id = Loaded("id", "int(11)", false, 2);
+    id.autoIncrement = true;
+    FieldInfo name = Loaded("name", "text", false, 1);
+    name.keyPrefix = 10;
+    name.keyDescending = true;
+    FieldInfo gone = Loaded("gone", "int(11)", true);
+    TableDefinition table = Existing("t", {id, name, gone});
+    table.tableOptions = "ENGINE=Aria COMMENT='c'";
+    table.indexes = {{"by_id", "UNIQUE ", {{"id"}}, ""},
+                     {"both", "", {{"GONE"}, {"name", 4, true}}, " COMMENT 'x'"},
+                     {"only_gone", "", {{"gone"}}, ""}};
+    // A name inside a string literal is no column.
+    table.checks = {{"named", "`name` <> '`gone`'"}, {"uses_gone", "`gone` > `id`"}};
+    table.foreignKeys = {{"fk", {"id"}, "`p`", {"id"}, " ON DELETE CASCADE"},
+                         {"fk_gone", {"gone"}, "`p`", {"id"}, ""}};
+    table.autoIncrement = "7";
+    table.droppedAlong = {"trigger two\r\nlines"};
+    table.ToggleKey(0);
+    table.ToggleKey(0);
+    table.DropField(2);
+
+    const TableScript result = table.BuildScript("t");
+    ASSERT_TRUE(result.script);
+    EXPECT_EQ(*result.script,
+              "-- Dropping this table also drops: trigger two  lines; check uses_gone; foreign key fk_gone\r\n"
+              "DROP TABLE `t`;\r\n\r\n"
+              "CREATE TABLE `t`\r\n"
+              "(\t`id`\tint(11)\tNOT NULL ,\r\n"
+              "\t`name`\ttext\tNOT NULL \r\n"
+              ");\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tENGINE=Aria COMMENT='c';\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tADD PRIMARY KEY\r\n\t(`name`(10) DESC,`id`);\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tADD UNIQUE INDEX `by_id` (`id`);\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tADD INDEX `both` (`name`(4) DESC) COMMENT 'x';\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tADD CONSTRAINT `named` CHECK (`name` <> '`gone`');\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tADD CONSTRAINT `fk` FOREIGN KEY (`id`) REFERENCES `p` (`id`) ON DELETE CASCADE;\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tMODIFY `id`\tint(11)\tNOT NULL auto_increment;\r\n\r\n"
+              "ALTER TABLE `t`\r\n\tAUTO_INCREMENT=7;\r\n");
+}
+
 } // namespace

@@ -41,6 +41,30 @@ TEST(ViewScript, ScriptsByCheckOption)
     }
 }
 
+TEST(ViewScript, ReplaceCarriesHowTheServerHoldsTheView)
+{
+    ViewDefinition view{"v", CheckOption::Cascade, "select 1"};
+    view.algorithm = "TEMPTABLE";
+    view.security = "INVOKER";
+    view.definer = "me@%";
+    view.replacingUser = "me@%";
+    EXPECT_EQ(BuildViewScript("v", view).script,
+              "CREATE OR REPLACE ALGORITHM = TEMPTABLE SQL SECURITY INVOKER VIEW `v` AS\r\n\r\n"
+              "select 1\r\n\r\nWITH CASCADED CHECK OPTION;");
+
+    // Another user's view: said first, on one line whatever the names hold.
+    view.definer = "x\r\nDROP DATABASE d; --@%";
+    EXPECT_EQ(BuildViewScript("v", view).script,
+              "-- The view's definer changes from x  DROP DATABASE d; --@% to me@%\r\n"
+              "CREATE OR REPLACE ALGORITHM = TEMPTABLE SQL SECURITY INVOKER VIEW `v` AS\r\n\r\n"
+              "select 1\r\n\r\nWITH CASCADED CHECK OPTION;");
+
+    // A new view carries nothing of the kind.
+    view.existingName.clear();
+    EXPECT_EQ(BuildViewScript("w", view).script,
+              "CREATE VIEW w AS\r\n\r\nselect 1\r\n\r\nWITH CASCADED CHECK OPTION;");
+}
+
 TEST(ViewScript, MissingNameOrBody)
 {
     const BuildOutcome noName = BuildViewScript("", ViewDefinition{"", CheckOption::None, "select 1"});

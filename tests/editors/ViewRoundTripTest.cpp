@@ -14,9 +14,23 @@ protected:
     std::vector<std::string> Stored(const std::string& view)
     {
         return test_server::AdminRows(
-            "SELECT CHECK_OPTION, VIEW_DEFINITION, IS_UPDATABLE, SECURITY_TYPE, ALGORITHM"
+            "SELECT CHECK_OPTION, VIEW_DEFINITION, IS_UPDATABLE, SECURITY_TYPE, ALGORITHM, DEFINER"
             " FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA='" + Database() +
             "' AND TABLE_NAME='" + view + "'");
+    }
+
+    // Loads the view as the editor does and builds its script unchanged.
+    std::string ReplaceScript(const std::string& name, CheckOption expectedOption = CheckOption::None)
+    {
+        ViewDefinition view;
+        view.existingName = name;
+        std::string error;
+        EXPECT_TRUE(LoadViewDefinition(session, view, error));
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(view.checkOption, expectedOption);
+        const BuildOutcome outcome = BuildViewScript(name, view);
+        EXPECT_TRUE(outcome.script) << outcome.message;
+        return outcome.script.value_or("");
     }
 };
 
@@ -27,30 +41,49 @@ TEST_F(ViewRoundTrip, ExistingViewIsReplacedAsItWas)
         std::string name;
         std::string clause;
         CheckOption option;
+        std::string attributes = {}; // between CREATE and VIEW
     };
     const std::vector<Case> cases = {
         {"v_none", "", CheckOption::None},
         {"v_local", " WITH LOCAL CHECK OPTION", CheckOption::Local},
         {"v cascaded", " WITH CASCADED CHECK OPTION", CheckOption::Cascade},
+        // Rights and updatability the replace must not change.
+        {"v_invoker", " WITH LOCAL CHECK OPTION", CheckOption::Local,
+         "ALGORITHM = MERGE SQL SECURITY INVOKER"},
+        {"v_temptable", "", CheckOption::None, "ALGORITHM = TEMPTABLE"},
+        {"v_merge", "", CheckOption::None, "ALGORITHM = MERGE SQL SECURITY DEFINER"},
     };
     test_server::Admin("CREATE TABLE `" + Database() + "`.t (a INT, s VARCHAR(9))");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test_server::Admin("CREATE VIEW `" + Database() + "`.`" + c.name +
+        test_server::Admin("CREATE " + c.attributes + " VIEW `" + Database() + "`.`" + c.name +
                            "` AS SELECT a, CONCAT(s, ';x') AS s2 FROM `" + Database() +
                            "`.t WHERE a > 0" + c.clause);
         const std::vector<std::string> before = Stored(c.name);
         ASSERT_EQ(before.size(), 1u);
 
-        std::string checkText, definition, error;
-        ASSERT_TRUE(LoadViewDefinition(session, c.name, checkText, definition, error)) << error;
-        ViewDefinition view{c.name, CheckOptionFromText(checkText), definition};
-        EXPECT_EQ(view.checkOption, c.option);
-        const BuildOutcome outcome = BuildViewScript(c.name, view);
-        ASSERT_TRUE(outcome.script) << outcome.message;
-        Run(*outcome.script);
-        EXPECT_EQ(Stored(c.name), before) << *outcome.script;
+        const std::string script = ReplaceScript(c.name, c.option);
+        Run(script);
+        EXPECT_EQ(Stored(c.name), before) << script;
     }
+}
+
+TEST_F(ViewRoundTrip, ReplaceOfAnotherUsersViewSaysWhoBecomesItsDefiner)
+{
+    test_server::Admin("CREATE DEFINER = 'someone'@'%' SQL SECURITY INVOKER VIEW `" + Database() +
+                       "`.v AS SELECT 1 AS one");
+    std::vector<std::string> expected = Stored("v");
+    ASSERT_EQ(expected.size(), 1u);
+    const std::string script = ReplaceScript("v");
+    const std::string note =
+        "-- The view's definer changes from someone@% to tabulant_admin@127.0.0.1\r\n";
+    EXPECT_EQ(script.substr(0, note.size()), note) << script;
+    Run(script);
+    expected[0].replace(expected[0].rfind("someone@%"), 9, "tabulant_admin@127.0.0.1");
+    EXPECT_EQ(Stored("v"), expected) << script;
+
+    // Replaced by its own definer: no comment.
+    EXPECT_EQ(ReplaceScript("v").rfind("CREATE OR REPLACE ", 0), 0u);
 }
 
 TEST_F(ViewRoundTrip, FailedReplaceKeepsTheView)
@@ -66,16 +99,19 @@ TEST_F(ViewRoundTrip, FailedReplaceKeepsTheView)
     EXPECT_EQ(Stored("v"), before);
 }
 
-TEST_F(ViewRoundTrip, MissingViewOrFailedQueryGivesEmptyTexts)
+TEST_F(ViewRoundTrip, MissingViewOrFailedQueryReadsNothing)
 {
-    std::string checkText = "x", definition = "y", error = "z";
-    EXPECT_FALSE(LoadViewDefinition(session, "no_view", checkText, definition, error));
-    EXPECT_EQ(checkText, "");
-    EXPECT_EQ(definition, "");
+    ViewDefinition view;
+    view.existingName = "no_view";
+    std::string error = "z";
+    EXPECT_FALSE(LoadViewDefinition(session, view, error));
+    EXPECT_EQ(view.checkOption, CheckOption::None);
+    EXPECT_EQ(view.body, "");
+    EXPECT_EQ(view.security, "");
     EXPECT_EQ(error, "");
 
     session.Close();
-    EXPECT_FALSE(LoadViewDefinition(session, "no_view", checkText, definition, error));
+    EXPECT_FALSE(LoadViewDefinition(session, view, error));
     EXPECT_EQ(error, "MySql is not initialized");
 }
 

@@ -24,7 +24,8 @@ void CRecordingOpener::OpenEditor(EObjectKind kind, const std::string& name)
     const std::string caption = name.empty() ? "Table" : name;
     switch (kind) {
     case EObjectKind::Table:
-        m_frame.Tabs().OpenTab(new CMainTableView(m_frame, *this, m_session, name), caption, IDI_TAB_TABLE_EDITOR);
+        if (auto editor = std::make_unique<CMainTableView>(m_frame, *this, m_session, name); editor->LoadTable())
+            m_frame.Tabs().OpenTab(editor.release(), caption, IDI_TAB_TABLE_EDITOR);
         break;
     case EObjectKind::View:
         m_frame.Tabs().OpenTab(new CMainViewView(m_frame, *this, m_session, name), caption, IDI_TAB_VIEW_EDITOR);
