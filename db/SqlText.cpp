@@ -1,6 +1,7 @@
 #include "db/SqlText.h"
 
 #include <algorithm>
+#include <cctype>
 
 std::string QuoteIdentifier(std::string_view name)
 {
@@ -21,4 +22,11 @@ bool ContainsNoCase(std::string_view text, std::string_view word)
     return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
                return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
            }) != text.end();
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }

@@ -2,7 +2,7 @@
 
 #include "db/DBSession.h"
 #include "db/SqlText.h"
-#include "editors/CatalogueRows.h"
+#include "db/CatalogueRows.h"
 #include "editors/TypeNames.h"
 
 #include <algorithm>

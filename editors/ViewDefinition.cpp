@@ -2,7 +2,7 @@
 
 #include "db/DBSession.h"
 #include "db/SqlText.h"
-#include "editors/CatalogueRows.h"
+#include "db/CatalogueRows.h"
 #include "editors/CommentLine.h"
 
 bool LoadViewDefinition(CDBSession& session, ViewDefinition& view, std::string& error)

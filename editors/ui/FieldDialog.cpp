@@ -1,6 +1,6 @@
 #include "editors/ui/FieldDialog.h"
 
-#include "editors/CatalogueRows.h"
+#include "db/SqlText.h"
 #include "editors/TypeNames.h"
 #include "editors/ui/EditorForm.h"
 #include "ui/Prompter.h"

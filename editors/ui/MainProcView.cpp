@@ -1,6 +1,6 @@
 #include "editors/ui/MainProcView.h"
 
-#include "editors/CatalogueRows.h"
+#include "db/SqlText.h"
 #include "editors/ui/EditorForm.h"
 #include "editors/ui/ParamDialog.h"
 #include "ui/Prompter.h"

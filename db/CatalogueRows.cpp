@@ -1,8 +1,6 @@
-#include "editors/CatalogueRows.h"
+#include "db/CatalogueRows.h"
 
 #include "db/DBSession.h"
-
-#include <cctype>
 
 bool QueryCatalogueRows(CDBSession& session, const std::string& sql, CatalogueRows& rows)
 {
@@ -19,17 +17,5 @@ bool QueryCatalogueRows(CDBSession& session, const std::string& sql, CatalogueRo
         session.NextRow();
     }
     session.FreeResult();
-    return true;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
     return true;
 }

@@ -11,6 +11,3 @@ using CatalogueRows = std::vector<std::vector<std::string>>;
 // Runs one SELECT and reads every row (no row limit). On failure the session's
 // last-error text and error number describe it and rows is empty.
 bool QueryCatalogueRows(CDBSession& session, const std::string& sql, CatalogueRows& rows);
-
-// Whether a text equals another ignoring ASCII case.
-bool EqualsNoCase(const std::string& a, const std::string& b);
