@@ -119,8 +119,6 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
             m_observer->StatementStarting(index, offset, statement.size());
         const bool ok = ExecuteStatement(std::string(statement), statementStatus, result);
         status += statementStatus;
-        if (m_observer)
-            m_observer->StatementEnded(index, statementStatus, ok);
         if (!ok) {
             m_outcome.error = m_session.GetServerMessage();
             const EStop stop = m_session.WasLost() ? EStop::Lost : Cancelled() ? EStop::Cancelled : EStop::Failed;

@@ -23,8 +23,6 @@ public:
     virtual ~IScriptObserver() = default;
     // The statement (0-based index; offset and length in the script's text) is sent now.
     virtual void StatementStarting(size_t index, size_t offset, size_t length) = 0;
-    // It ended, with its own status text.
-    virtual void StatementEnded(size_t index, const std::string& status, bool succeeded) = 0;
 };
 
 struct CScriptOutcome

@@ -72,7 +72,8 @@ public:
     const std::string m_initialText;
 
 signals:
-    // The run sends the statement (0-based) to the server now.
+    // The run sends the statement (0-based) to the server now: the first,
+    // then one at most every 100 ms.
     void StatementStarted(int index);
     // A run has ended and its outcome is shown.
     void RunFinished();

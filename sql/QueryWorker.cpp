@@ -24,7 +24,9 @@ bool SameServer(const CConnectParams& a, const CConnectParams& b)
 
 } // namespace
 
-// Counts the statements as they start and tells the window's thread.
+// Counts the statements as they start and tells the window's thread of the
+// first and then of one at most every 100 ms: a long script of quick
+// statements must not flood its event queue.
 class CQueryWorker::CObserver : public IScriptObserver
 {
 public:
@@ -33,15 +35,19 @@ public:
     void StatementStarting(size_t index, size_t, size_t) override
     {
         m_worker.m_current = index;
+        const auto now = std::chrono::steady_clock::now();
+        if (index != 0 && now - m_told < std::chrono::milliseconds(100))
+            return;
+        m_told = now;
         const int total = static_cast<int>(m_worker.m_total);
         QMetaObject::invokeMethod(
             &m_worker, [worker = &m_worker, index, total] { emit worker->StatementStarted(static_cast<int>(index), total); },
             Qt::QueuedConnection);
     }
-    void StatementEnded(size_t, const std::string&, bool) override {}
 
 private:
     CQueryWorker& m_worker;
+    std::chrono::steady_clock::time_point m_told;
 };
 
 CQueryWorker::CQueryWorker() = default;

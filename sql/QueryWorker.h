@@ -64,6 +64,7 @@ public:
     size_t StatementCount() const { return m_total; }
 
 signals:
+    // The first statement is sent now, or a later one (told at most every 100 ms).
     void StatementStarted(int index, int total);
     void Finished(const CRunReport& report);
 

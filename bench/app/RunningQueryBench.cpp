@@ -1,0 +1,238 @@
+// Queries run off the window's thread, measured in the real main frame on the
+// private server: the longest stall of the window's event loop during a
+// five-second statement (limit 50 ms), a 10,000-INSERT script through a query
+// tab's worker against ExecuteScript on the calling thread (limit 1.05), and
+// the time from Cancel to the tab reporting it (median of 20, limit 200 ms).
+//
+// Run through scripts/bench (it starts the server and sets the logins).
+
+#include "app/MainFrame.h"
+#include "app/TabOpener.h"
+#include "config/XmlConfig.h"
+#include "db/DBSession.h"
+#include "db/ScriptRunner.h"
+#include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
+#include "ui/CommandEvent.h"
+#include "ui/TabManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kInserts = 10000;
+const char* const kDatabase = "bench_running";
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        throw std::runtime_error(std::string(name) + " is not set: run through scripts/bench");
+    return value;
+}
+
+CConnectParams Login(const char* database)
+{
+    return {Env("TABULANT_TEST_ADMIN_USER"), Env("TABULANT_TEST_ADMIN_PASSWORD"), database, "127.0.0.1",
+            static_cast<uint16_t>(std::stoi(Env("TABULANT_TEST_PORT")))};
+}
+
+// The frame and a query tab on a connected session.
+struct CHost
+{
+    CXmlConfig config;
+    CDBSession session;
+    std::unique_ptr<CMainFrame> frame;
+
+    CHost()
+    {
+        config.LoadFromText(CXmlConfig::DefaultContent);
+        if (!session.Connect(Login(kDatabase)))
+            throw std::runtime_error(session.GetErrorText());
+        session.SetDatabase(kDatabase);
+        frame = std::make_unique<CMainFrame>(config, session);
+        // The frame asks for a login at its first turn; this one is made.
+        QCoreApplication::removePostedEvents(frame.get(), CCommandEvent::EventType());
+        frame->resize(800, 600);
+        frame->show();
+    }
+
+    CMainSQLView* Query(const std::string& text)
+    {
+        frame->Opener().OpenQuery(text);
+        return dynamic_cast<CMainSQLView*>(frame->Tabs().ActiveView());
+    }
+};
+
+// Made at first use, gone before the application object.
+std::unique_ptr<CHost> g_host;
+
+CHost& Host()
+{
+    if (!g_host)
+        g_host = std::make_unique<CHost>();
+    return *g_host;
+}
+
+// Runs the event loop until the tab's run has ended.
+void WaitForRun(CMainSQLView* view)
+{
+    if (!view->IsRunning())
+        return;
+    QEventLoop loop;
+    QObject::connect(view, &CMainSQLView::RunFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void WaitForStatement(CMainSQLView* view)
+{
+    QEventLoop loop;
+    QObject::connect(view, &CMainSQLView::StatementStarted, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+const std::string& InsertScript()
+{
+    static const std::string script = [] {
+        std::string text;
+        for (int i = 0; i < kInserts; ++i)
+            text += "INSERT INTO t (v) VALUES ('row " + std::to_string(i) + "; of the script');\r\n";
+        return text;
+    }();
+    return script;
+}
+
+// A 5 ms timer ticks through a five-second statement; its longest interval
+// less 5 ms is the longest the event loop was kept from turning.
+void BM_LongestStallDuringAStatement(benchmark::State& state)
+{
+    CMainSQLView* view = Host().Query("SELECT SLEEP(5)");
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 worst = 0;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+        view->OnExecute();
+        clock.start();
+        timer.start(5);
+        WaitForRun(view);
+        longest = std::max(longest, (worst - 5'000'000) / 1e6);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+    state.counters["longest_stall_ms"] = longest;
+    view->m_bModified = 0;
+    Host().frame->Tabs().CloseAllTabs();
+}
+
+// Ours (the tab's worker, the event loop waiting for its signal) and the
+// same script run by ExecuteScript on this thread take turns, the order
+// swapped each time; the ratio is the median of the pairs' ratios.
+void BM_WorkerAgainstExecuteScript(benchmark::State& state)
+{
+    CMainSQLView* view = Host().Query(InsertScript());
+    CDBSession direct;
+    if (!direct.Connect(Login(kDatabase)))
+        throw std::runtime_error(direct.GetErrorText());
+    std::vector<double> ratios;
+    double worker = 0;
+    double inline_ = 0;
+    for (auto _ : state) {
+        const bool workerFirst = ratios.size() % 2 == 0;
+        double pair[2] = {0, 0};
+        for (int run = 0; run < 2; ++run) {
+            const bool viaWorker = (run == 0) == workerFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (viaWorker) {
+                view->OnExecute();
+                WaitForRun(view);
+            } else {
+                std::string status;
+                CQueryResult result;
+                if (!CScriptRunner(direct).ExecuteScript(InsertScript(), status, result))
+                    throw std::runtime_error(status);
+            }
+            pair[viaWorker ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        worker += pair[0];
+        inline_ += pair[1];
+        ratios.push_back(pair[0] / pair[1]);
+        state.SetIterationTime(pair[0] + pair[1]);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["worker_ms"] = worker * 1000 / static_cast<double>(state.iterations());
+    state.counters["direct_ms"] = inline_ * 1000 / static_cast<double>(state.iterations());
+    view->m_bModified = 0;
+    Host().frame->Tabs().CloseAllTabs();
+}
+
+void BM_CancelToReported(benchmark::State& state)
+{
+    CMainSQLView* view = Host().Query("SELECT SLEEP(60)");
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        view->OnExecute();
+        WaitForStatement(view);
+        const auto start = std::chrono::steady_clock::now();
+        view->OnCancel();
+        WaitForRun(view);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        latencies.push_back(seconds * 1000);
+        state.SetIterationTime(seconds);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["max_ms"] = latencies.back();
+    view->m_bModified = 0;
+    Host().frame->Tabs().CloseAllTabs();
+}
+
+BENCHMARK(BM_LongestStallDuringAStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerAgainstExecuteScript)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelToReported)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        CDBSession admin;
+        if (!admin.Connect(Login("")))
+            throw std::runtime_error(admin.GetErrorText());
+        std::string status;
+        CQueryResult result;
+        CScriptRunner(admin).ExecuteScript(std::string("DROP DATABASE IF EXISTS ") + kDatabase + "; CREATE DATABASE " +
+                                               kDatabase + "; CREATE TABLE " + kDatabase +
+                                               ".t (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(40));",
+                                           status, result);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    g_host.reset();
+    benchmark::Shutdown();
+    return 0;
+}
