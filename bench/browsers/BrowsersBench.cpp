@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kTables = 10000;
+constexpr int kViews = 1000;
 constexpr int kCreators = 8;
 
 std::string Env(const char* name)
@@ -89,6 +90,20 @@ void CreateDatabase(const std::string& database)
     }
     for (std::thread& creator : creators)
         creator.join();
+    MYSQL* mysql = ConnectAdmin(database.c_str());
+    std::string batch;
+    for (int i = 0; i < kViews; ++i) {
+        char view[64];
+        std::snprintf(view, sizeof view, "CREATE VIEW v%04d AS SELECT id, label FROM t%05d;", i, i);
+        batch += view;
+        if (batch.size() > 8000) {
+            Run(mysql, batch);
+            batch.clear();
+        }
+    }
+    if (!batch.empty())
+        Run(mysql, batch);
+    mysql_close(mysql);
 }
 
 // Runs one statement and reads every row's first cell, as the session does.
@@ -173,6 +188,49 @@ int main(int argc, char** argv)
             std::vector<std::string> names;
             QueryNames(bare, listTables, names);
             benchmark::DoNotOptimize(names.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    // The candidates for listing the base tables, each as the browser would use it.
+    const std::string namesOnly = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" + database + "';";
+    const std::string viewNames = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA='" + database + "';";
+    benchmark::RegisterBenchmark("Candidate/NamesOnly", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> rows;
+            QueryNames(bare, namesOnly, rows);
+            benchmark::DoNotOptimize(rows.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Candidate/NamesMinusViews", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> rows, views;
+            QueryNames(bare, namesOnly, rows);
+            QueryNames(bare, viewNames, views);
+            benchmark::DoNotOptimize(rows.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Candidate/ViewNamesOnly", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> views;
+            QueryNames(bare, viewNames, views);
+            benchmark::DoNotOptimize(views.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    const std::string showFull = "SHOW FULL TABLES FROM `" + database + "` WHERE Table_type='BASE TABLE';";
+    benchmark::RegisterBenchmark("Candidate/ShowFullTables", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> rows;
+            QueryNames(bare, showFull, rows);
+            benchmark::DoNotOptimize(rows.data());
+        }
+    })->Unit(benchmark::kMillisecond);
+    const std::string notExists = "SELECT t.TABLE_NAME FROM INFORMATION_SCHEMA.TABLES t WHERE t.TABLE_SCHEMA='" +
+                                  database + "' AND t.TABLE_NAME NOT IN (SELECT v.TABLE_NAME FROM "
+                                  "INFORMATION_SCHEMA.VIEWS v WHERE v.TABLE_SCHEMA='" + database + "');";
+    benchmark::RegisterBenchmark("Candidate/NotInViews", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::string> rows;
+            QueryNames(bare, notExists, rows);
+            benchmark::DoNotOptimize(rows.data());
         }
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TablesBrowser/Refresh", [&](benchmark::State& state) {
