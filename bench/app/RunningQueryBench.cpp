@@ -6,6 +6,7 @@
 //
 // Run through scripts/bench (it starts the server and sets the logins).
 
+#include "bench/support/BenchEnv.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -36,18 +37,10 @@ namespace {
 constexpr int kInserts = 10000;
 const char* const kDatabase = "bench_running";
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        throw std::runtime_error(std::string(name) + " is not set: run through scripts/bench");
-    return value;
-}
-
 CConnectParams Login(const char* database)
 {
-    return {Env("TABULANT_TEST_ADMIN_USER"), Env("TABULANT_TEST_ADMIN_PASSWORD"), database, "127.0.0.1",
-            static_cast<uint16_t>(std::stoi(Env("TABULANT_TEST_PORT")))};
+    return {BenchEnv("TABULANT_TEST_ADMIN_USER"), BenchEnv("TABULANT_TEST_ADMIN_PASSWORD"), database, "127.0.0.1",
+            static_cast<uint16_t>(std::stoi(BenchEnv("TABULANT_TEST_PORT")))};
 }
 
 // The frame and a query tab on a connected session.

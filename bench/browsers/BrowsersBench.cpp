@@ -2,6 +2,7 @@
 // plus filling the list) against the bare catalogue query through the C API,
 // and selecting a table against a bare SHOW COLUMNS.
 
+#include "bench/support/BenchEnv.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "browsers/DBLeftView.h"
@@ -29,21 +30,13 @@ constexpr int kTables = 10000;
 constexpr int kViews = 1000;
 constexpr int kCreators = 8;
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        throw std::runtime_error(std::string(name) + " is not set (run through scripts/bench)");
-    return value;
-}
-
-uint16_t Port() { return static_cast<uint16_t>(std::atoi(Env("TABULANT_TEST_PORT").c_str())); }
+uint16_t Port() { return static_cast<uint16_t>(std::atoi(BenchEnv("TABULANT_TEST_PORT").c_str())); }
 
 MYSQL* ConnectAdmin(const char* database)
 {
     MYSQL* mysql = mysql_init(nullptr);
-    if (!mysql_real_connect(mysql, "127.0.0.1", Env("TABULANT_TEST_ADMIN_USER").c_str(),
-                            Env("TABULANT_TEST_ADMIN_PASSWORD").c_str(), database, Port(), nullptr,
+    if (!mysql_real_connect(mysql, "127.0.0.1", BenchEnv("TABULANT_TEST_ADMIN_USER").c_str(),
+                            BenchEnv("TABULANT_TEST_ADMIN_PASSWORD").c_str(), database, Port(), nullptr,
                             CLIENT_MULTI_STATEMENTS))
         throw std::runtime_error(std::string("connect: ") + mysql_error(mysql));
     return mysql;
@@ -162,7 +155,7 @@ int main(int argc, char** argv)
     CreateDatabase(database);
 
     CDBSession session;
-    if (!session.Connect(Env("TABULANT_TEST_ADMIN_USER"), Env("TABULANT_TEST_ADMIN_PASSWORD"),
+    if (!session.Connect(BenchEnv("TABULANT_TEST_ADMIN_USER"), BenchEnv("TABULANT_TEST_ADMIN_PASSWORD"),
                          database, "127.0.0.1", Port()))
         throw std::runtime_error("session connect: " + session.GetErrorText());
     session.SetDatabase(database);
@@ -183,56 +176,31 @@ int main(int argc, char** argv)
     const std::string listTables = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
                                    "TABLE_SCHEMA='" + database + "' AND TABLE_TYPE='BASE TABLE';";
 
-    benchmark::RegisterBenchmark("CatalogueQuery/CApi", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> names;
-            QueryNames(bare, listTables, names);
-            benchmark::DoNotOptimize(names.data());
-        }
-    })->Unit(benchmark::kMillisecond);
-    // The candidates for listing the base tables, each as the browser would use it.
-    const std::string namesOnly = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" + database + "';";
-    const std::string viewNames = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA='" + database + "';";
-    benchmark::RegisterBenchmark("Candidate/NamesOnly", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> rows;
-            QueryNames(bare, namesOnly, rows);
-            benchmark::DoNotOptimize(rows.data());
-        }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Candidate/NamesMinusViews", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> rows, views;
-            QueryNames(bare, namesOnly, rows);
-            QueryNames(bare, viewNames, views);
-            benchmark::DoNotOptimize(rows.data());
-        }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Candidate/ViewNamesOnly", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> views;
-            QueryNames(bare, viewNames, views);
-            benchmark::DoNotOptimize(views.data());
-        }
-    })->Unit(benchmark::kMillisecond);
-    const std::string showFull = "SHOW FULL TABLES FROM `" + database + "` WHERE Table_type='BASE TABLE';";
-    benchmark::RegisterBenchmark("Candidate/ShowFullTables", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> rows;
-            QueryNames(bare, showFull, rows);
-            benchmark::DoNotOptimize(rows.data());
-        }
-    })->Unit(benchmark::kMillisecond);
-    const std::string notExists = "SELECT t.TABLE_NAME FROM INFORMATION_SCHEMA.TABLES t WHERE t.TABLE_SCHEMA='" +
-                                  database + "' AND t.TABLE_NAME NOT IN (SELECT v.TABLE_NAME FROM "
-                                  "INFORMATION_SCHEMA.VIEWS v WHERE v.TABLE_SCHEMA='" + database + "');";
-    benchmark::RegisterBenchmark("Candidate/NotInViews", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> rows;
-            QueryNames(bare, notExists, rows);
-            benchmark::DoNotOptimize(rows.data());
-        }
-    })->Unit(benchmark::kMillisecond);
+    // A bare query through the C API, every row's first cell read.
+    auto registerQuery = [&](const char* name, std::vector<std::string> queries) {
+        benchmark::RegisterBenchmark(name, [&bare, queries](benchmark::State& state) {
+            for (auto _ : state) {
+                std::vector<std::string> rows;
+                for (const std::string& sql : queries)
+                    QueryNames(bare, sql, rows);
+                benchmark::DoNotOptimize(rows.data());
+            }
+        })->Unit(benchmark::kMillisecond);
+    };
+    registerQuery("CatalogueQuery/CApi", {listTables});
+    // The candidates for listing the base tables apart from the views.
+    const std::string schema = "TABLE_SCHEMA='" + database + "'";
+    const std::string namesOnly = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE " + schema + ";";
+    const std::string viewNames = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS WHERE " + schema + ";";
+    registerQuery("Candidate/NamesOnly", {namesOnly});
+    registerQuery("Candidate/ViewNamesOnly", {viewNames});
+    registerQuery("Candidate/NamesMinusViews", {namesOnly, viewNames});
+    registerQuery("Candidate/ShowFullTables",
+                  {"SHOW FULL TABLES FROM `" + database + "` WHERE Table_type='BASE TABLE';"});
+    registerQuery("Candidate/NotInViews",
+                  {"SELECT t.TABLE_NAME FROM INFORMATION_SCHEMA.TABLES t WHERE t." + schema +
+                   " AND t.TABLE_NAME NOT IN (SELECT v.TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS v WHERE v." +
+                   schema + ");"});
     benchmark::RegisterBenchmark("TablesBrowser/Refresh", [&](benchmark::State& state) {
         for (auto _ : state) {
             browser->Refresh();
@@ -248,14 +216,7 @@ int main(int argc, char** argv)
         }
     })->Unit(benchmark::kMillisecond);
 
-    const std::string showColumns = "SHOW COLUMNS FROM `t05000`;";
-    benchmark::RegisterBenchmark("ShowColumns/CApi", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            std::vector<std::string> rows;
-            QueryNames(bare, showColumns, rows);
-            benchmark::DoNotOptimize(rows.data());
-        }
-    })->Unit(benchmark::kMillisecond);
+    registerQuery("ShowColumns/CApi", {"SHOW COLUMNS FROM `t05000`;"});
     benchmark::RegisterBenchmark("TablesBrowser/SelectTable", [&](benchmark::State& state) {
         int row = 0;
         for (auto _ : state) {

@@ -4,6 +4,7 @@
 //
 // Run through scripts/bench (it starts the server and sets the logins).
 
+#include "bench/support/BenchEnv.h"
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
 #include "db/StatementSplitter.h"
@@ -27,19 +28,11 @@ namespace {
 constexpr int kInserts = 10000;
 const char* const kDatabase = "bench_db";
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        throw std::runtime_error(std::string(name) + " is not set: run through scripts/bench");
-    return value;
-}
-
 struct Login
 {
-    std::string user = Env("TABULANT_TEST_ADMIN_USER");
-    std::string password = Env("TABULANT_TEST_ADMIN_PASSWORD");
-    uint16_t port = static_cast<uint16_t>(std::stoi(Env("TABULANT_TEST_PORT")));
+    std::string user = BenchEnv("TABULANT_TEST_ADMIN_USER");
+    std::string password = BenchEnv("TABULANT_TEST_ADMIN_PASSWORD");
+    uint16_t port = static_cast<uint16_t>(std::stoi(BenchEnv("TABULANT_TEST_PORT")));
 };
 
 const Login& TheLogin()
