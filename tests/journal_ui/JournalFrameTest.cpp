@@ -246,9 +246,8 @@ TEST_F(JournalFrameTest, EveryStatementRunIsInTheHistoryWithoutItsPassword)
         << session.GetErrorText();
     session.SetDatabase(database);
     Start();
-    CMainSQLView* tab =
-        OpenQuery("CREATE TABLE t (a INT);\r\nINSERT INTO t VALUES (1), (2);\r\nSELECT PASSWORD('hunter2') AS p;\r\n"
-                  "SELECT a FROM t;\r\nSELEC nothing;\r\nSELECT 'never run';");
+    OpenQuery("CREATE TABLE t (a INT);\r\nINSERT INTO t VALUES (1), (2);\r\nSELECT PASSWORD('hunter2') AS p;\r\n"
+              "SELECT a FROM t;\r\nSELEC nothing;\r\nSELECT 'never run';");
     QSignalSpy kept(&Journal(), &CJournalKeeper::HistoryWritten);
     QSignalSpy written(&Journal(), &CJournalKeeper::TabWritten);
     frame->OnCommand(ID_QUERY_EXECUTE);
