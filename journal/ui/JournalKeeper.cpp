@@ -119,8 +119,9 @@ void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
     snapshot.tab.differs = tab.DiffersFromFile();
     snapshot.tab.modified = tab.m_bModified != 0;
     snapshot.tab.cursor = tab.m_editor->textCursor().position();
-    // The document's text is shared, not copied; its bytes are made on the writer's thread.
-    snapshot.text = tab.m_editor->toPlainText();
+    // Only the document's raw text is taken here; its plain text and bytes
+    // are made on the writer's thread.
+    snapshot.text = tab.m_editor->document()->toRawText();
     snapshot.lineEnd = tab.m_editor->LineEnd();
     Queue([writer = m_writer, snapshot = std::move(snapshot)] { writer->WriteTab(snapshot); });
     tracked.written = true;

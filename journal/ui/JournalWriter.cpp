@@ -12,6 +12,26 @@ int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 } // namespace
 
+QString PlainText(QString raw)
+{
+    for (QChar& c : raw) {
+        switch (c.unicode()) {
+        case 0xfdd0: // the beginning and the end of a frame
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = QLatin1Char('\n');
+            break;
+        case QChar::Nbsp:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return raw;
+}
+
 CJournalWriter::CJournalWriter(std::string path, std::string session)
     : m_path(std::move(path)), m_session(std::move(session))
 {
@@ -41,7 +61,7 @@ void CJournalWriter::Start(CProcessIdentity process)
 void CJournalWriter::WriteTab(const CTabSnapshot& snapshot)
 {
     CJournalTab tab = snapshot.tab;
-    const QByteArray bytes = WithLineEnds(snapshot.text, snapshot.lineEnd).toUtf8();
+    const QByteArray bytes = WithLineEnds(PlainText(snapshot.text), snapshot.lineEnd).toUtf8();
     tab.text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (Check(m_store && CTabJournal(m_store->Db()).WriteTab(m_session, tab, Now())))
         emit TabWritten(tab.tab);

@@ -17,13 +17,19 @@
 
 class CStateStore;
 
-// A tab as the window's thread saw it; the text is turned into its bytes on the writer's thread.
+// A tab as the window's thread saw it; the text (the document's raw text)
+// is turned into its bytes on the writer's thread.
 struct CTabSnapshot
 {
     CJournalTab tab;
     QString text;
     QString lineEnd;
 };
+
+// The document's raw text as QTextDocument::toPlainText gives it: line and
+// paragraph separators and frame marks become line feeds, no-break spaces
+// spaces.
+QString PlainText(QString raw);
 
 class CJournalWriter : public QObject
 {

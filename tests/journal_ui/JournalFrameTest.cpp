@@ -12,6 +12,7 @@
 #include "journal/TabJournal.h"
 #include "journal/ui/HistoryDlg.h"
 #include "journal/ui/JournalKeeper.h"
+#include "journal/ui/JournalWriter.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "tests/config/TempHome.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -376,6 +378,15 @@ TEST_F(JournalFrameTest, AFiveMegabyteTabIsWrittenWhole)
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_TRUE(tabs[0].text == text);
     EXPECT_EQ(tabs[0].text.size(), tab->m_editor->GetText().size());
+}
+
+TEST(JournalPlainText, IsTheDocumentsPlainText)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("a\u00a0b\nc\u2028d\r\n\u00e9\u2029"));
+    QTextCursor(&document).insertText(QStringLiteral("x\u00a0"));
+    EXPECT_EQ(PlainText(document.toRawText()), document.toPlainText());
+    EXPECT_NE(document.toRawText(), document.toPlainText());
 }
 
 TEST_F(JournalFrameTest, ADoubleClickPicksTheRow)
