@@ -52,6 +52,22 @@ bool CTabJournal::WriteTab(const std::string& session, const CJournalTab& tab, i
         .Run();
 }
 
+bool CTabJournal::WriteTabState(const std::string& session, const CJournalTab& tab, int64_t now)
+{
+    return CStatement(m_db, "UPDATE tabs SET position = ?, caption = ?, file = ?, differs = ?, modified = ?,"
+                            " cursor = ?, written_at = ? WHERE session = ? AND tab = ?")
+        .Bind(1, tab.position)
+        .Bind(2, tab.caption)
+        .Bind(3, tab.file)
+        .Bind(4, tab.differs ? 1 : 0)
+        .Bind(5, tab.modified ? 1 : 0)
+        .Bind(6, tab.cursor)
+        .Bind(7, now)
+        .Bind(8, session)
+        .Bind(9, tab.tab)
+        .Run();
+}
+
 bool CTabJournal::SetPosition(const std::string& session, int64_t tab, int64_t position)
 {
     return CStatement(m_db, "UPDATE tabs SET position = ? WHERE session = ? AND tab = ?")

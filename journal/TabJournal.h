@@ -62,6 +62,8 @@ public:
     bool BeginSession(const std::string& session, const CProcessIdentity& process, int64_t now);
     // Writes the tab's row (a transaction of its own).
     bool WriteTab(const std::string& session, const CJournalTab& tab, int64_t now);
+    // Writes all of the tab's row but its text, which has not changed.
+    bool WriteTabState(const std::string& session, const CJournalTab& tab, int64_t now);
     // The tab's place in the strip changed.
     bool SetPosition(const std::string& session, int64_t tab, int64_t position);
     // The tab no longer holds anything worth keeping.

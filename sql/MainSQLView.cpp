@@ -60,7 +60,7 @@ std::string ServerName(const CConnectParams& params)
 {
     if (!params.host.empty() && params.host != "localhost")
         return params.host + (params.port ? ":" + std::to_string(params.port) : "");
-    return "localhost" + (params.options.socket.empty() ? "" : ":" + params.options.socket);
+    return "localhost" + (params.options.socket.empty() ? "" : " via " + params.options.socket);
 }
 
 } // namespace
@@ -127,6 +127,10 @@ void CMainSQLView::CreateView(QWidget* host)
         m_bDiffers = true;
         if (m_journal)
             m_journal->TabChanged(*this);
+    });
+    QObject::connect(m_editor, &QPlainTextEdit::cursorPositionChanged, m_splitter, [this] {
+        if (m_journal)
+            m_journal->TabCursorMoved(*this);
     });
     if (m_journal && !m_initialText.empty())
         m_journal->TabChanged(*this);

@@ -114,13 +114,22 @@ struct CFrameWithTab
 
 double Seconds(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
-// The window's thread's share of a write through the keeper.
+// A character more at the end: the text to write has changed.
+void Edit(CMainSQLView& view)
+{
+    QTextCursor end(view.m_editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x"));
+}
+
+// The window's thread's share of a write of the changed text through the keeper.
 void KeeperWrite(benchmark::State& state)
 {
     CFrameWithTab tab(static_cast<size_t>(state.range(0)), true);
     for (auto _ : state) {
         std::chrono::steady_clock::duration spent{};
         tab.WaitWritten([&] {
+            Edit(*tab.view);
             const auto start = std::chrono::steady_clock::now();
             tab.frame->Journal()->TabWriteNow(*tab.view);
             spent = std::chrono::steady_clock::now() - start;
@@ -170,6 +179,7 @@ void EventLoopGap(benchmark::State& state)
         });
         tick.start();
         tab.WaitWritten([&] {
+            Edit(*tab.view);
             clock.start();
             last = 0;
             tab.frame->Journal()->TabWriteNow(*tab.view);

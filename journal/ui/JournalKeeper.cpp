@@ -119,15 +119,27 @@ void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
     snapshot.tab.differs = tab.DiffersFromFile();
     snapshot.tab.modified = tab.m_bModified != 0;
     snapshot.tab.cursor = tab.m_editor->textCursor().position();
+    if (tracked.written && !tracked.textChanged) {
+        Queue([writer = m_writer, state = std::move(snapshot.tab)] { writer->WriteTabState(state); });
+        return;
+    }
     // Only the document's raw text is taken here; its plain text and bytes
     // are made on the writer's thread.
     snapshot.text = tab.m_editor->document()->toRawText();
     snapshot.lineEnd = tab.m_editor->LineEnd();
     Queue([writer = m_writer, snapshot = std::move(snapshot)] { writer->WriteTab(snapshot); });
     tracked.written = true;
+    tracked.textChanged = false;
 }
 
-void CJournalKeeper::TabChanged(CMainSQLView& tab) { Track(tab).timer->start(); }
+void CJournalKeeper::TabChanged(CMainSQLView& tab)
+{
+    CTracked& tracked = Track(tab);
+    tracked.textChanged = true;
+    tracked.timer->start();
+}
+
+void CJournalKeeper::TabCursorMoved(CMainSQLView& tab) { Track(tab).timer->start(); }
 
 void CJournalKeeper::TabWriteNow(CMainSQLView& tab) { Write(tab, Track(tab)); }
 

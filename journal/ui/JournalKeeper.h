@@ -59,6 +59,7 @@ public:
     std::vector<CClosedTab> ClosedTabs();
 
     void TabChanged(CMainSQLView& tab) override;
+    void TabCursorMoved(CMainSQLView& tab) override;
     void TabWriteNow(CMainSQLView& tab) override;
     void TabClosed(CMainSQLView& tab) override;
     void Record(CHistoryEntry entry) override;
@@ -74,6 +75,8 @@ private:
         int64_t id = 0;
         QTimer* timer = nullptr;
         bool written = false;
+        // The text changed since it was last written.
+        bool textChanged = true;
         int64_t position = 0;
         std::string caption;
         bool positionFixed = false;

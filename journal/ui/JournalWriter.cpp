@@ -67,6 +67,12 @@ void CJournalWriter::WriteTab(const CTabSnapshot& snapshot)
         emit TabWritten(tab.tab);
 }
 
+void CJournalWriter::WriteTabState(const CJournalTab& tab)
+{
+    if (Check(m_store && CTabJournal(m_store->Db()).WriteTabState(m_session, tab, Now())))
+        emit TabWritten(tab.tab);
+}
+
 void CJournalWriter::RemoveTab(int64_t tab)
 {
     if (Check(m_store && CTabJournal(m_store->Db()).RemoveTab(m_session, tab)))

@@ -41,6 +41,8 @@ public:
     // Opens the connection and begins the session.
     void Start(CProcessIdentity process);
     void WriteTab(const CTabSnapshot& snapshot);
+    // The tab's row but its text.
+    void WriteTabState(const CJournalTab& tab);
     void RemoveTab(int64_t tab);
     void CloseTab(int64_t tab);
     void SetPositions(const std::vector<std::pair<int64_t, int64_t>>& positions);

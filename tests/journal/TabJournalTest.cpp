@@ -71,6 +71,20 @@ TEST_F(TabJournalTest, ATabReadsBackAsWritten)
     EXPECT_EQ(journal.Tabs("a"), std::vector<CJournalTab>{tab});
 }
 
+TEST_F(TabJournalTest, AStateWriteLeavesTheTextAlone)
+{
+    Begin("a", 1);
+    ASSERT_TRUE(journal.WriteTab("a", Tab(1, 0, "the text"), kNow));
+    CJournalTab state = Tab(1, 2, "not written");
+    state.cursor = 7;
+    state.file = "/tmp/f.sql";
+    state.modified = false;
+    ASSERT_TRUE(journal.WriteTabState("a", state, kNow));
+    CJournalTab expected = state;
+    expected.text = "the text";
+    EXPECT_EQ(journal.Tabs("a"), std::vector<CJournalTab>{expected});
+}
+
 TEST_F(TabJournalTest, TwoSessionsKeepTheirOwnTabs)
 {
     Begin("a", 1);

@@ -131,6 +131,14 @@ TEST_F(JournalFrameTest, TypingIsWrittenOnceShortlyAfterItStops)
     EXPECT_EQ(tabs[0].caption, "SQL");
     EXPECT_TRUE(tabs[0].differs);
     EXPECT_TRUE(tabs[0].file.empty());
+
+    // A cursor that moved alone is written too, the text left as it is.
+    QTextCursor cursor = tab->m_editor->textCursor();
+    cursor.setPosition(3);
+    tab->m_editor->setTextCursor(cursor);
+    ASSERT_TRUE(written.wait(3000));
+    EXPECT_EQ(JournalTabs().at(0).cursor, 3);
+    EXPECT_EQ(JournalTabs().at(0).text, tab->m_editor->GetText());
 }
 
 TEST_F(JournalFrameTest, ATabWithOnlyTheTemplateIsNotKept)
