@@ -6,7 +6,12 @@
 #include "app/TabOpener.h"
 #include "browsers/BrowserKind.h"
 #include "browsers/MainBrowserView.h"
+#include "config/Settings.h"
 #include "config/XmlConfig.h"
+#include "journal/StateStore.h"
+#include "journal/ui/HistoryDlg.h"
+#include "journal/ui/JournalKeeper.h"
+#include "sql/MainSQLView.h"
 #include "db/DBSession.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandMenu.h"
@@ -70,12 +75,15 @@ struct CEditKeys
 
 } // namespace
 
-CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, QWidget* parent)
+CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::string& statePath, QWidget* parent)
     : QMainWindow(parent),
       m_config(config),
       m_session(session),
+      m_journal(statePath.empty() ? nullptr
+                                  : std::make_unique<CJournalKeeper>(*this, statePath, ReadKeepTabs(config))),
+      m_bKeepTabs(ReadKeepTabs(config)),
       m_tabs(std::make_unique<CTabManager>(*this)),
-      m_opener(std::make_unique<CTabOpener>(*this, *m_tabs, session)),
+      m_opener(std::make_unique<CTabOpener>(*this, *m_tabs, session, m_journal.get(), m_journal.get())),
       m_editorFont(QStringLiteral("Courier New"), 10)
 {
     m_editorFont.setStyleHint(QFont::TypeWriter);
@@ -100,7 +108,20 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, QWidget* parent)
                                &QAbstractEventDispatcher::aboutToBlock, this,
                                &CMainFrame::UpdateCommandStates);
     UpdateCommandStates();
-    PostCommand(this, ID_DB_CONNECT);
+    if (!m_journal) {
+        PostCommand(this, ID_DB_CONNECT);
+        return;
+    }
+    if (!m_journal->StartNotice().empty())
+        SetStatusText(m_journal->StartNotice());
+    // The restore offer comes first; the connect dialog follows it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_journal->OfferRestore(this, [this](const CJournalTab& tab) { m_opener->RestoreQuery(tab); });
+            PostCommand(this, ID_DB_CONNECT);
+        },
+        Qt::QueuedConnection);
 }
 
 CMainFrame::~CMainFrame()
@@ -108,6 +129,7 @@ CMainFrame::~CMainFrame()
     disconnect(m_idleConnection);
     m_opener.reset();
     m_tabs.reset();
+    m_journal.reset();
 }
 
 QAction* CMainFrame::CommandAction(uint16_t id, const QString& text)
@@ -135,6 +157,10 @@ void CMainFrame::CreateMenus()
             m_actions.emplace(id, action);
             if (id == ID_APP_ABOUT)
                 action->setStatusTip(QStringLiteral("Show the program's name and description"));
+            if (id == ID_DB_KEEP_TABS) {
+                action->setCheckable(true);
+                action->setChecked(m_bKeepTabs);
+            }
         }
     }
 }
@@ -280,6 +306,12 @@ void CMainFrame::OnCommand(uint16_t id)
     case ID_APP_ABOUT:
         OnAbout();
         return;
+    case ID_QUERY_HISTORY:
+        OnHistory();
+        return;
+    case ID_DB_KEEP_TABS:
+        OnKeepTabs();
+        return;
     case ID_EDIT_COPY:
         SendToFocusWidget("copy()");
         return;
@@ -351,6 +383,39 @@ void CMainFrame::OnAbout()
     Prompter().RunDialog(dialog);
 }
 
+void CMainFrame::OnHistory()
+{
+    if (!m_journal)
+        return;
+    CHistoryDlg dialog(this, m_journal->LatestHistory(), m_journal->ClosedTabs());
+    if (Prompter().RunDialog(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.PickedClosedTab()) {
+        CJournalTab tab;
+        tab.text = dialog.PickedText();
+        tab.file = dialog.PickedFile();
+        tab.differs = tab.modified = true;
+        m_opener->RestoreQuery(tab);
+    } else if (auto* query = dynamic_cast<CMainSQLView*>(m_tabs->ActiveView())) {
+        query->InsertText(dialog.PickedText());
+    } else {
+        m_opener->OpenQuery(dialog.PickedText());
+    }
+}
+
+void CMainFrame::OnKeepTabs()
+{
+    m_bKeepTabs = !m_bKeepTabs;
+    const auto [first, last] = m_actions.equal_range(ID_DB_KEEP_TABS);
+    for (auto it = first; it != last; ++it)
+        it->second->setChecked(m_bKeepTabs);
+    if (m_journal)
+        m_journal->SetKeepTabs(m_bKeepTabs);
+    WriteKeepTabs(m_config, m_bKeepTabs);
+    if (!m_config.SaveToFile("config"))
+        SetStatusText("The setting could not be saved in the configuration file");
+}
+
 void CMainFrame::SendToFocusWidget(const char* slot)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -360,17 +425,23 @@ void CMainFrame::SendToFocusWidget(const char* slot)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_journal)
+        m_journal->BeginExit();
     if (!m_tabs->CloseAllTabs()) {
+        if (m_journal)
+            m_journal->ExitRefused();
         event->ignore();
         return;
     }
+    if (m_journal)
+        m_journal->SessionEnded();
     event->accept();
     emit Closed();
 }
 
 int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin)
 {
-    CMainFrame frame(config, session);
+    CMainFrame frame(config, session, CStateStore::DefaultPath());
     frame.SetStartLogin(startLogin);
     frame.winId();
     if (!frame.windowHandle())

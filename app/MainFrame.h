@@ -17,6 +17,7 @@
 
 class CDBSession;
 class CGreenPane;
+class CJournalKeeper;
 class CTabManager;
 class CTabOpener;
 class CXmlConfig;
@@ -29,7 +30,10 @@ class CMainFrame : public QMainWindow, public IFrame
     Q_OBJECT
 public:
     // The frame works on the configuration and the session; it owns the tabs.
-    CMainFrame(CXmlConfig& config, CDBSession& session, QWidget* parent = nullptr);
+    // With a state database path, query tabs are journaled there and their
+    // statements kept in its history.
+    CMainFrame(CXmlConfig& config, CDBSession& session, const std::string& statePath = {},
+               QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QWidget* GetFrameWindow() override { return this; }
@@ -50,6 +54,8 @@ public:
 
     CTabManager& Tabs() { return *m_tabs; }
     CTabOpener& Opener() { return *m_opener; }
+    // Null without a state database path.
+    CJournalKeeper* Journal() { return m_journal.get(); }
     QLabel* StatusLabel() const { return m_statusLabel; }
     // Beside the status text: whether the connection is encrypted, and how.
     QLabel* EncryptionLabel() const { return m_encryptionLabel; }
@@ -75,10 +81,16 @@ private:
     void OnConnect();
     void ShowEncryption();
     void OnAbout();
+    // Picks a statement or a closed tab from the History dialog.
+    void OnHistory();
+    void OnKeepTabs();
     void SendToFocusWidget(const char* slot);
 
     CXmlConfig& m_config;
     CDBSession& m_session;
+    // Outlives the tabs, which report to it until they are gone.
+    std::unique_ptr<CJournalKeeper> m_journal;
+    bool m_bKeepTabs = false;
     // Declared before the widgets' pointers but destroyed before the window:
     // the views take their widgets with them while the tab host still exists.
     std::unique_ptr<CTabManager> m_tabs;

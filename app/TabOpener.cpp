@@ -7,7 +7,9 @@
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "editors/ui/RoutineTypeDlg.h"
+#include "journal/TabJournal.h"
 #include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandIds.h"
 #include "ui/IFrame.h"
@@ -16,14 +18,24 @@
 #include <QTabWidget>
 #include <memory>
 
-CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session)
-    : m_frame(frame), m_tabs(tabs), m_session(session)
+CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQueryTabJournal* journal,
+                       IStatementHistory* history)
+    : m_frame(frame), m_tabs(tabs), m_session(session), m_journal(journal), m_history(history)
 {
 }
 
 void CTabOpener::OpenQuery(const std::string& text)
 {
-    m_tabs.OpenTab(new CMainSQLView(m_frame, m_session, text), "SQL", IDI_TAB_QUERY);
+    m_tabs.OpenTab(new CMainSQLView(m_frame, m_session, text, m_journal, m_history), "SQL", IDI_TAB_QUERY);
+}
+
+void CTabOpener::RestoreQuery(const CJournalTab& tab)
+{
+    auto* view = new CMainSQLView(m_frame, m_session, tab.text, m_journal, m_history);
+    m_tabs.OpenTab(view, tab.caption.empty() ? "SQL" : tab.caption, IDI_TAB_QUERY);
+    if (tab.text.empty())
+        view->m_editor->SetText({});
+    view->Restore(tab.file, tab.modified, tab.differs, tab.cursor);
 }
 
 void CTabOpener::OpenBrowse(const std::string& name)

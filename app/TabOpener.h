@@ -7,6 +7,9 @@
 
 class CDBSession;
 class CMainBrowserView;
+class IQueryTabJournal;
+class IStatementHistory;
+struct CJournalTab;
 class CTabManager;
 class IFrame;
 struct CBrowserKind;
@@ -14,9 +17,13 @@ struct CBrowserKind;
 class CTabOpener : public ITabOpener
 {
 public:
-    CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session);
+    // Query tabs report to the journal and the history when they are given.
+    CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQueryTabJournal* journal = nullptr,
+               IStatementHistory* history = nullptr);
 
     void OpenQuery(const std::string& text) override;
+    // A query tab as the journal kept it: text, caption, file, flags and cursor.
+    void RestoreQuery(const CJournalTab& tab);
     // Then posts Execute to the frame, so the query runs in the new tab.
     void OpenBrowse(const std::string& name) override;
     void OpenEditor(EObjectKind kind, const std::string& name) override;
@@ -34,4 +41,6 @@ private:
     IFrame& m_frame;
     CTabManager& m_tabs;
     CDBSession& m_session;
+    IQueryTabJournal* m_journal;
+    IStatementHistory* m_history;
 };

@@ -22,3 +22,7 @@ unsigned ReadConnectTimeout(CXmlConfig& config)
         return kDefaultConnectTimeout;
     return seconds;
 }
+
+bool ReadKeepTabs(CXmlConfig& config) { return config.GetValue("root/settings/keep_tabs", "0") == "1"; }
+
+void WriteKeepTabs(CXmlConfig& config, bool keep) { config.SetValue("root/settings/keep_tabs", keep ? "1" : "0"); }

@@ -6,3 +6,8 @@ class CXmlConfig;
 
 // root/settings/connect_timeout: whole seconds, 1 to 3600; default 10.
 unsigned ReadConnectTimeout(CXmlConfig& config);
+
+// root/settings/keep_tabs: "1" keeps the query tabs in the journal at a
+// normal exit and opens them at the next start; default off.
+bool ReadKeepTabs(CXmlConfig& config);
+void WriteKeepTabs(CXmlConfig& config, bool keep);

@@ -117,7 +117,22 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
         }
         if (m_observer)
             m_observer->StatementStarting(index, offset, statement.size());
+        const auto sent = std::chrono::system_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         const bool ok = ExecuteStatement(std::string(statement), statementStatus, result);
+        if (m_observer) {
+            CStatementRun run;
+            run.text = std::string(statement);
+            run.startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(sent.time_since_epoch()).count();
+            run.durationMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (!ok)
+                run.error = statementStatus;
+            else
+                run.rows = result.HasColumns() ? static_cast<int64_t>(result.totalRows)
+                                               : static_cast<int64_t>(m_session.GetAffectedRows());
+            m_observer->StatementEnded(run);
+        }
         status += statementStatus;
         if (!ok) {
             m_outcome.error = m_session.GetServerMessage();

@@ -11,10 +11,23 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CDBSession;
+
+// One statement a run sent, and what came of it.
+struct CStatementRun
+{
+    std::string text;
+    // When it was sent, in milliseconds since the epoch, and how long it took.
+    int64_t startedMs = 0;
+    int64_t durationMs = 0;
+    // Rows selected or affected when it succeeded; its error text when not.
+    std::optional<int64_t> rows;
+    std::optional<std::string> error;
+};
 
 // Told of each statement as the run reaches it (on the thread that runs it).
 class IScriptObserver
@@ -23,6 +36,8 @@ public:
     virtual ~IScriptObserver() = default;
     // The statement (0-based index; offset and length in the script's text) is sent now.
     virtual void StatementStarting(size_t index, size_t offset, size_t length) = 0;
+    // The statement sent last has ended, with its outcome.
+    virtual void StatementEnded(const CStatementRun&) {}
 };
 
 struct CScriptOutcome

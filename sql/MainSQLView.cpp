@@ -2,6 +2,8 @@
 
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
+#include "journal/IStatementHistory.h"
+#include "sql/IQueryTabJournal.h"
 #include "sql/QueryWorker.h"
 #include "sql/SQLQueryView.h"
 #include "sql/SQLResultView.h"
@@ -18,7 +20,10 @@
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,10 +55,19 @@ void ShowError(QWidget* owner, const QString& text)
     Prompter().Message(owner, text, QString(), EButtons::Ok);
 }
 
+// The server as the history names it: host and port, or the local socket.
+std::string ServerName(const CConnectParams& params)
+{
+    if (!params.host.empty() && params.host != "localhost")
+        return params.host + (params.port ? ":" + std::to_string(params.port) : "");
+    return "localhost" + (params.options.socket.empty() ? "" : " via " + params.options.socket);
+}
+
 } // namespace
 
-CMainSQLView::CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText)
-    : m_initialText(initialText), m_frame(frame), m_session(session)
+CMainSQLView::CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText,
+                           IQueryTabJournal* journal, IStatementHistory* history)
+    : m_initialText(initialText), m_frame(frame), m_session(session), m_journal(journal), m_history(history)
 {
 }
 
@@ -61,6 +75,8 @@ CMainSQLView::~CMainSQLView()
 {
     // The worker stops before the widgets it reports to go.
     m_worker.reset();
+    if (m_journal && m_splitter)
+        m_journal->TabClosed(*this);
     delete m_splitter.data();
 }
 
@@ -107,6 +123,54 @@ void CMainSQLView::CreateView(QWidget* host)
     } else {
         m_editor->SetText(kTemplate);
     }
+    QObject::connect(m_editor->document(), &QTextDocument::contentsChanged, m_splitter, [this] {
+        m_bDiffers = true;
+        if (m_journal)
+            m_journal->TabChanged(*this);
+    });
+    QObject::connect(m_editor, &QPlainTextEdit::cursorPositionChanged, m_splitter, [this] {
+        if (m_journal)
+            m_journal->TabCursorMoved(*this);
+    });
+    if (m_journal && !m_initialText.empty())
+        m_journal->TabChanged(*this);
+}
+
+bool CMainSQLView::DiffersFromFile() const { return m_strFile.isEmpty() ? !HoldsNoWork() : m_bDiffers; }
+
+bool CMainSQLView::HoldsNoWork() const
+{
+    if (!m_strFile.isEmpty())
+        return false;
+    // characterCount counts the closing paragraph separator.
+    if (m_editor->document()->characterCount() > static_cast<int>(sizeof kTemplate))
+        return false;
+    const std::string text = m_editor->GetText();
+    return text.empty() || text == kTemplate;
+}
+
+void CMainSQLView::InsertText(const std::string& text)
+{
+    m_editor->insertPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    m_bModified = 1;
+    m_editor->setFocus();
+}
+
+void CMainSQLView::Restore(const std::string& file, bool modified, bool differs, int64_t cursor)
+{
+    m_strFile = QString::fromStdString(file);
+    m_bModified = modified ? 1 : 0;
+    m_bDiffers = differs;
+    QTextCursor at = m_editor->textCursor();
+    at.setPosition(static_cast<int>(std::clamp<int64_t>(cursor, 0, m_editor->document()->characterCount() - 1)));
+    m_editor->setTextCursor(at);
+    WriteJournalNow();
+}
+
+void CMainSQLView::WriteJournalNow()
+{
+    if (m_journal)
+        m_journal->TabWriteNow(*this);
 }
 
 QWidget* CMainSQLView::GetViewWindow() { return m_splitter; }
@@ -190,6 +254,8 @@ void CMainSQLView::Run(const std::string& text, bool wholeText)
 {
     if (IsRunning())
         return;
+    // Kept before it runs, in case running takes the program down.
+    WriteJournalNow();
     // Without a connection there is nothing to run on: the session says so at once.
     if (!m_session.IsConnected()) {
         std::string status;
@@ -239,8 +305,11 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
 {
     m_progressTimer->stop();
     m_frame.SetViewBusy(this, false);
-    if (report.succeeded && m_run.wholeText)
+    RecordStatements(report);
+    if (report.succeeded && m_run.wholeText && m_bModified) {
         m_bModified = 0;
+        WriteJournalNow();
+    }
 
     std::string summary;
     if (report.notConnected) {
@@ -271,6 +340,24 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
     for (const EObjectKind kind : outcome.changed)
         m_frame.ObjectsChanged(kind);
     emit RunFinished();
+}
+
+void CMainSQLView::RecordStatements(const CRunReport& report)
+{
+    if (!m_history)
+        return;
+    const std::string server = ServerName(m_session.GetConnectParams());
+    for (const CStatementRun& run : report.statements) {
+        CHistoryEntry entry;
+        entry.atMs = run.startedMs;
+        entry.server = server;
+        entry.database = m_session.GetDatabase();
+        entry.statement = run.text;
+        entry.durationMs = run.durationMs;
+        entry.rows = run.rows;
+        entry.error = run.error;
+        m_history->Record(std::move(entry));
+    }
 }
 
 void CMainSQLView::ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result)
@@ -364,6 +451,8 @@ void CMainSQLView::OnLoad()
     m_editor->SetText(bytes.toStdString());
     m_strFile = path;
     m_bModified = 0;
+    m_bDiffers = false;
+    WriteJournalNow();
 }
 
 bool CMainSQLView::OnSave()
@@ -382,6 +471,8 @@ bool CMainSQLView::OnSave()
         return false;
     m_strFile = path;
     m_bModified = 0;
+    m_bDiffers = false;
+    WriteJournalNow();
     return true;
 }
 

@@ -21,6 +21,8 @@ class CReportGrid;
 class CSQLQueryView;
 class CSQLResultView;
 class IFrame;
+class IQueryTabJournal;
+class IStatementHistory;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -29,8 +31,11 @@ class CMainSQLView : public QObject, public IView
 {
     Q_OBJECT
 public:
-    // An empty text opens the tab with the template comment. Scripts run on the session.
-    CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText = {});
+    // An empty text opens the tab with the template comment. Scripts run on
+    // the session's server. The journal and the history, when given, hear of
+    // the tab's text and of every statement it runs.
+    CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText = {},
+                 IQueryTabJournal* journal = nullptr, IStatementHistory* history = nullptr);
     ~CMainSQLView() override;
 
     void CreateView(QWidget* parent) override;
@@ -58,6 +63,14 @@ public:
     bool OnSave();
 
     const QString& FileName() const { return m_strFile; }
+    // The text differs from the tab's file; without a file, it holds more than the template.
+    bool DiffersFromFile() const;
+    // No file, and nothing but the template or nothing at all: nothing to keep.
+    bool HoldsNoWork() const;
+    // Puts the text at the cursor, as typing would.
+    void InsertText(const std::string& text);
+    // Gives a reopened tab the file, flags and cursor it had.
+    void Restore(const std::string& file, bool modified, bool differs, int64_t cursor);
 
     // Children of the splitter, owned by it.
     CGreenPane* m_editorPane = nullptr;
@@ -81,6 +94,8 @@ signals:
 private:
     IFrame& m_frame;
     CDBSession& m_session;
+    IQueryTabJournal* m_journal;
+    IStatementHistory* m_history;
 
     // The text of the run and where it starts in the editor.
     struct CRun
@@ -102,9 +117,14 @@ private:
     // The modified question of closing or loading: true when the text may go.
     bool AskToSave();
     bool WriteFile(const QString& path);
+    // The one place the statements of a run reach the history.
+    void RecordStatements(const CRunReport& report);
+    void WriteJournalNow();
 
     QPointer<QSplitter> m_splitter;
     QString m_strFile;
+    // Edited since the file was loaded or saved.
+    bool m_bDiffers = false;
     std::unique_ptr<CQueryWorker> m_worker;
     CRun m_run;
     QElapsedTimer m_runClock;

@@ -26,11 +26,14 @@ bool SameServer(const CConnectParams& a, const CConnectParams& b)
 
 // Counts the statements as they start and tells the window's thread of the
 // first and then of one at most every 100 ms: a long script of quick
-// statements must not flood its event queue.
+// statements must not flood its event queue. What each statement gave goes
+// into the run's report.
 class CQueryWorker::CObserver : public IScriptObserver
 {
 public:
-    explicit CObserver(CQueryWorker& worker) : m_worker(worker) {}
+    CObserver(CQueryWorker& worker, std::vector<CStatementRun>& ran) : m_worker(worker), m_ran(ran) {}
+
+    void StatementEnded(const CStatementRun& run) override { m_ran.push_back(run); }
 
     void StatementStarting(size_t index, size_t, size_t) override
     {
@@ -47,6 +50,7 @@ public:
 
 private:
     CQueryWorker& m_worker;
+    std::vector<CStatementRun>& m_ran;
     std::chrono::steady_clock::time_point m_told;
 };
 
@@ -149,7 +153,7 @@ void CQueryWorker::Run(CDBSession& session, const CJob& job)
     if (PrepareConnection(session, job, *report)) {
         m_total = SplitStatements(job.script).size();
         report->total = m_total;
-        CObserver observer(*this);
+        CObserver observer(*this, report->statements);
         CScriptRunner runner(session);
         runner.SetRowLimit(job.rowLimit);
         runner.SetObserver(&observer);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // What one run gave.
 struct CRunReport
@@ -35,6 +36,8 @@ struct CRunReport
     // The server did not answer the cancel: the connection was cut.
     bool cutOff = false;
     double seconds = 0;
+    // Every statement sent, in order, with its outcome.
+    std::vector<CStatementRun> statements;
 };
 
 class CQueryWorker : public QObject

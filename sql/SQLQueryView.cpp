@@ -28,16 +28,16 @@ CSQLQueryView::CSQLQueryView(QWidget* parent)
     });
 }
 
-QString CSQLQueryView::WithLineEnds(QString text) const
+QString WithLineEnds(QString text, const QString& lineEnd)
 {
-    if (m_lineEnd != QStringLiteral("\n"))
-        text.replace(QLatin1Char('\n'), m_lineEnd);
+    if (lineEnd != QStringLiteral("\n"))
+        text.replace(QLatin1Char('\n'), lineEnd);
     return text;
 }
 
 std::string CSQLQueryView::GetText() const
 {
-    return WithLineEnds(toPlainText()).toStdString();
+    return WithLineEnds(toPlainText(), m_lineEnd).toStdString();
 }
 
 std::string CSQLQueryView::GetSelectedText() const
@@ -45,7 +45,7 @@ std::string CSQLQueryView::GetSelectedText() const
     QString text = textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return WithLineEnds(text).toStdString();
+    return WithLineEnds(text, m_lineEnd).toStdString();
 }
 
 int CSQLQueryView::DocumentPosition(const std::string& text, size_t offset) const

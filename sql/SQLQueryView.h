@@ -12,6 +12,9 @@
 
 class QMenu;
 
+// The text with its line feeds turned into lineEnd.
+QString WithLineEnds(QString text, const QString& lineEnd);
+
 class CSQLQueryView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     void SetText(const std::string& text);
     // The selected part, with the same line ends.
     std::string GetSelectedText() const;
+    // The line end GetText writes.
+    const QString& LineEnd() const { return m_lineEnd; }
 
     // One colouring pass over the blocks in view.
     void PaintSyntax();
@@ -50,7 +55,6 @@ protected:
 
 private:
     bool BlockCommentOpenAt(int blockNumber);
-    QString WithLineEnds(QString text) const;
 
     // Whether a block comment is open where each block starts; valid for
     // blocks below m_nValidBlocks (block 0 always starts outside one).

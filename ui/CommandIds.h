@@ -36,6 +36,10 @@ enum ECommandId : uint16_t
     ID_DB_NEW_VIEW = 32855,
     ID_DB_NEW_ROUTINE = 32856,
 
+    // The statement history and closed tabs; whether query tabs stay open between runs.
+    ID_QUERY_HISTORY = 32900,
+    ID_DB_KEEP_TABS = 32901,
+
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,

@@ -37,6 +37,7 @@ inline constexpr CMenuItem kDatabaseMenu[] = {
     {ID_DB_NEW_ROUTINE, "New routine"},
     {0, nullptr},
     {ID_DB_CLOSE_ALL, "Close all tabs"},
+    {ID_DB_KEEP_TABS, "Keep query tabs"},
 };
 
 inline constexpr CMenuItem kElementsMenu[] = {
@@ -56,6 +57,8 @@ inline constexpr CMenuItem kQueryMenu[] = {
     {0, nullptr},
     {ID_QUERY_LOAD, "Load"},
     {ID_QUERY_SAVE, "Save"},
+    {0, nullptr},
+    {ID_QUERY_HISTORY, "History"},
 };
 
 inline constexpr CMenuItem kFieldsMenu[] = {

@@ -78,12 +78,14 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
         "Database/-",                 "Database/New table 32854",
         "Database/New view 32855",    "Database/New routine 32856",
         "Database/-",                 "Database/Close all tabs 32835",
+        "Database/Keep query tabs 32901",
         "Elements/Browse 32848",      "Elements/-",
         "Elements/Create 32849",      "Elements/Edit 32850",
         "Elements/Drop 32851",        "Elements/-",
         "Elements/Refresh 32841",     "Query/Execute 32823",
         "Query/Execute selection 32829", "Query/Cancel 32860", "Query/-",
         "Query/Load 32825",           "Query/Save 32826",
+        "Query/-",                    "Query/History 32900",
         "Fields/Add 32814",           "Fields/Edit 32815",
         "Fields/Drop 32816",          "Fields/Key 1011",
         "Fields/-",                   "Fields/Build script 32817",
@@ -129,7 +131,7 @@ const std::vector<std::string> kAlwaysItems = {
     "Database/Connect",     "Database/Show tables", "Database/Show views",
     "Database/Show routines", "Database/Show query", "Database/New table",
     "Database/New view",    "Database/New routine", "Database/Close all tabs",
-    "Help/About Tabulant...",
+    "Database/Keep query tabs", "Query/History", "Help/About Tabulant...",
 };
 
 class EnabledStates : public FrameTest, public ::testing::WithParamInterface<EnabledCase>

@@ -110,6 +110,38 @@ TEST_F(Execute, LaterFailureLeavesEarlierWorkDone)
     EXPECT_EQ(test_server::AdminRows("SELECT v FROM `" + Database() + "`.t WHERE id = 7"), Lines{"g"});
 }
 
+// Each statement sent is told to the observer with what it gave; the ones
+// after a failure are not sent.
+TEST_F(Execute, TheObserverHearsEachStatementsOutcome)
+{
+    class CRuns : public IScriptObserver
+    {
+    public:
+        void StatementStarting(size_t, size_t, size_t) override {}
+        void StatementEnded(const CStatementRun& run) override { runs.push_back(run); }
+        std::vector<CStatementRun> runs;
+    } observer;
+    CScriptRunner runner(session);
+    runner.SetObserver(&observer);
+    std::string status;
+    CQueryResult result;
+    EXPECT_FALSE(runner.ExecuteScript("SELECT * FROM t; UPDATE t SET w = 'y';\r\n"
+                                      "CREATE TABLE u (a INT);SELECT * FROM missing; SELECT 1;",
+                                      status, result));
+    ASSERT_EQ(observer.runs.size(), 4u);
+    const std::pair<const char*, std::optional<int64_t>> expected[] = {
+        {"SELECT * FROM t;", 2}, {"UPDATE t SET w = 'y';", 2}, {"CREATE TABLE u (a INT);", 0},
+        {"SELECT * FROM missing;", std::nullopt}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(observer.runs[i].text, expected[i].first) << i;
+        EXPECT_EQ(observer.runs[i].rows, expected[i].second) << i;
+        EXPECT_EQ(observer.runs[i].error.has_value(), !expected[i].second) << i;
+        EXPECT_GT(observer.runs[i].startedMs, 1'600'000'000'000) << i;
+        EXPECT_GE(observer.runs[i].durationMs, 0) << i;
+    }
+    EXPECT_NE(observer.runs[3].error->find("doesn't exist"), std::string::npos) << *observer.runs[3].error;
+}
+
 // One statement: the status is overwritten, the column names are appended to.
 TEST_F(Execute, StatementOverwritesStatusAndAppendsColumns)
 {

@@ -118,7 +118,8 @@ TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
     QStringList captions;
     for (QAction* action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(captions, (QStringList{"Execute", "Execute selection", "Cancel", "-", "Load", "Save"}));
+    EXPECT_EQ(captions,
+              (QStringList{"Execute", "Execute selection", "Cancel", "-", "Load", "Save", "-", "History"}));
     for (QAction* action : menu->actions())
         EXPECT_TRUE(action->isEnabled());
 

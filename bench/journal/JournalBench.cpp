@@ -1,0 +1,318 @@
+// The journal's cost on the window's thread. A 5 MB tab and a 5 KB tab in a
+// real main frame journaling into a temporary state database: what a write
+// costs the window's thread through the keeper (the text handed to the
+// writer's thread) against the same write done on the window's thread, and
+// the longest the event loop goes without turning while the 5 MB write runs;
+// a keystroke with and without the journal. History: the History list's
+// search over 100,000 statements against SQLite's LIKE over the same rows,
+// and the cost of opening the list (reading them).
+
+#include "app/MainFrame.h"
+#include "app/TabOpener.h"
+#include "config/XmlConfig.h"
+#include "db/DBSession.h"
+#include "journal/HistoryIndex.h"
+#include "journal/QueryHistory.h"
+#include "journal/StateStore.h"
+#include "journal/TabJournal.h"
+#include "journal/ui/JournalKeeper.h"
+#include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
+#include "ui/Prompter.h"
+#include "ui/TabManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Dialogs are rejected, questions answered No: nothing waits for a user.
+class CNoUser : public IPrompter
+{
+public:
+    int Message(QWidget*, const QString&, const QString&, EButtons) override { return IDNO; }
+    int RunDialog(QDialog&) override { return 0; }
+};
+
+std::string Script(size_t bytes)
+{
+    const std::string lines = "SELECT name, COUNT(*) AS n FROM orders WHERE state = 'open' AND total > 100\r\n"
+                              "  -- totals per customer\r\n"
+                              "INSERT INTO audit (id, note) VALUES (1, 'checked');\r\n";
+    std::string text;
+    while (text.size() < bytes)
+        text += lines;
+    text.resize(bytes);
+    return text;
+}
+
+void RunEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A frame with a query tab of the given size; journaled unless told not to.
+struct CFrameWithTab
+{
+    CFrameWithTab(size_t bytes, bool journal)
+        : directory(std::filesystem::temp_directory_path() / ("tabulant-bench-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+        setenv("XDG_STATE_HOME", directory.c_str(), 1);
+        SetPrompter(&noUser);
+        config = std::make_unique<CXmlConfig>(directory.string());
+        config->LoadFromText(CXmlConfig::DefaultContent);
+        frame = std::make_unique<CMainFrame>(*config, session, journal ? CStateStore::DefaultPath() : "");
+        frame->resize(1000, 700);
+        frame->show();
+        RunEvents(20);
+        frame->Opener().OpenQuery(Script(bytes));
+        view = dynamic_cast<CMainSQLView*>(frame->Tabs().ActiveView());
+        RunEvents(20);
+        if (journal)
+            WaitWritten([] {});
+    }
+    ~CFrameWithTab()
+    {
+        view->m_bModified = 0;
+        frame.reset();
+        SetPrompter(nullptr);
+        std::filesystem::remove_all(directory);
+    }
+
+    // Runs the action, then the event loop until the journal reports a write.
+    void WaitWritten(const std::function<void()>& action)
+    {
+        QEventLoop loop;
+        auto connection = QObject::connect(frame->Journal(), &CJournalKeeper::TabWritten, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        action();
+        loop.exec();
+        QObject::disconnect(connection);
+    }
+
+    std::filesystem::path directory;
+    CNoUser noUser;
+    std::unique_ptr<CXmlConfig> config;
+    CDBSession session;
+    std::unique_ptr<CMainFrame> frame;
+    CMainSQLView* view = nullptr;
+};
+
+double Seconds(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+// A character more at the end: the text to write has changed.
+void Edit(CMainSQLView& view)
+{
+    QTextCursor end(view.m_editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x"));
+}
+
+// The window's thread's share of a write of the changed text through the keeper.
+void KeeperWrite(benchmark::State& state)
+{
+    CFrameWithTab tab(static_cast<size_t>(state.range(0)), true);
+    for (auto _ : state) {
+        std::chrono::steady_clock::duration spent{};
+        tab.WaitWritten([&] {
+            Edit(*tab.view);
+            const auto start = std::chrono::steady_clock::now();
+            tab.frame->Journal()->TabWriteNow(*tab.view);
+            spent = std::chrono::steady_clock::now() - start;
+        });
+        state.SetIterationTime(Seconds(spent));
+    }
+}
+
+// The same write done on the window's thread: taking the text and writing its row.
+void WindowThreadWrite(benchmark::State& state)
+{
+    CFrameWithTab tab(static_cast<size_t>(state.range(0)), false);
+    CStateStore store;
+    if (!store.Open((tab.directory / "baseline.db").string(), false)) {
+        state.SkipWithError("no store");
+        return;
+    }
+    CTabJournal journal(store.Db());
+    journal.BeginSession("bench", CProcessIdentity::Current(), 0);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CJournalTab row;
+        row.tab = 1;
+        row.text = tab.view->m_editor->GetText();
+        row.cursor = tab.view->m_editor->textCursor().position();
+        journal.WriteTab("bench", row, 0);
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+    }
+}
+
+// The longest stretch without a turn of the event loop while a write of the
+// tab goes on, from the call on until the writer reports it.
+void EventLoopGap(benchmark::State& state)
+{
+    CFrameWithTab tab(static_cast<size_t>(state.range(0)), true);
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 gap = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            gap = std::max(gap, now - last);
+            last = now;
+        });
+        tick.start();
+        tab.WaitWritten([&] {
+            Edit(*tab.view);
+            clock.start();
+            last = 0;
+            tab.frame->Journal()->TabWriteNow(*tab.view);
+        });
+        gap = std::max(gap, clock.nsecsElapsed() - last);
+        tick.stop();
+        longest = std::max(longest, static_cast<double>(gap) / 1e6);
+        state.SetIterationTime(static_cast<double>(gap) / 1e9);
+    }
+    state.counters["longest_ms"] = longest;
+}
+
+// One typed character (and its removal) in the middle of the tab.
+void Keystroke(benchmark::State& state, bool journal)
+{
+    CFrameWithTab tab(static_cast<size_t>(state.range(0)), journal);
+    CSQLQueryView* editor = tab.view->m_editor;
+    QTextCursor middle = editor->textCursor();
+    middle.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(middle);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        const auto start = std::chrono::steady_clock::now();
+        QApplication::sendEvent(editor, &press);
+        QApplication::sendEvent(editor, &back);
+        state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+    }
+}
+
+std::vector<CHistoryEntry> HistoryRows(size_t count)
+{
+    const char* const tables[] = {"orders", "customers", "audit", "products", "invoice_lines"};
+    std::vector<CHistoryEntry> rows;
+    rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        CHistoryEntry entry;
+        entry.atMs = 1'700'000'000'000 + static_cast<int64_t>(i);
+        entry.server = "127.0.0.1:3306";
+        entry.database = "shop";
+        entry.statement = "SELECT id, name, total FROM " + std::string(tables[i % 5]) + " WHERE id = " +
+                          std::to_string(i) + " AND state = 'open' ORDER BY name;";
+        entry.rows = static_cast<int64_t>(i % 200);
+        rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+// 100,000 statements in a state database of their own.
+struct CHistoryFile
+{
+    CHistoryFile()
+        : path(std::filesystem::temp_directory_path() / ("tabulant-bench-history-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(path);
+        store.Open((path / "state.db").string(), false);
+        CSqliteDb::CTransaction transaction(store.Db());
+        CQueryHistory history(store.Db());
+        for (CHistoryEntry& entry : HistoryRows(CQueryHistory::kSearchedEntries))
+            history.Add(std::move(entry));
+        transaction.Commit();
+    }
+    ~CHistoryFile() { std::filesystem::remove_all(path); }
+
+    std::filesystem::path path;
+    CStateStore store;
+};
+
+CHistoryFile& History()
+{
+    static CHistoryFile file;
+    return file;
+}
+
+const char* const kNeedles[] = {"where id = 99999 ", "nothing like this"};
+
+void HistorySearch(benchmark::State& state)
+{
+    const CHistoryIndex index(CQueryHistory(History().store.Db()).Latest());
+    const char* needle = kNeedles[state.range(0)];
+    size_t found = 0;
+    for (auto _ : state) {
+        found = index.Find(needle).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void HistorySqliteLike(benchmark::State& state)
+{
+    const std::string like = std::string("%") + kNeedles[state.range(0)] + "%";
+    size_t found = 0;
+    for (auto _ : state) {
+        CSqliteDb::CStatement rows(History().store.Db(),
+                                   "SELECT id FROM (SELECT id, statement FROM history ORDER BY id DESC LIMIT 100000)"
+                                   " WHERE CAST(statement AS TEXT) LIKE CAST(? AS TEXT) ORDER BY id DESC");
+        rows.Bind(1, like);
+        found = 0;
+        while (rows.Step())
+            ++found;
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// Opening the list: reading the newest 100,000 and indexing them.
+void HistoryOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CHistoryIndex index(CQueryHistory(History().store.Db()).Latest());
+        benchmark::DoNotOptimize(index.Entries().data());
+    }
+}
+
+constexpr int64_t k5MB = 5 * 1024 * 1024;
+constexpr int64_t k5KB = 5 * 1024;
+
+BENCHMARK(KeeperWrite)->Arg(k5MB)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(WindowThreadWrite)->Arg(k5MB)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(EventLoopGap)->Arg(k5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Keystroke, journal, true)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, no_journal, false)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HistorySearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistorySqliteLike)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Keeps passwords out of stored statements: the string literals that give a
+// password (after IDENTIFIED, after the '=' of SET PASSWORD, inside
+// PASSWORD(...) and OLD_PASSWORD(...)) become '***'.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CMaskedText
+{
+    std::string text;
+    // The literals' texts as they stood between their quotes.
+    std::vector<std::string> secrets;
+};
+
+CMaskedText MaskPasswords(std::string_view statement);
+
+// The text with every occurrence of the secrets replaced by ***.
+std::string MaskSecrets(std::string_view text, const std::vector<std::string>& secrets);

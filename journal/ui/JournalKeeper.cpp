@@ -1,0 +1,241 @@
+#include "journal/ui/JournalKeeper.h"
+
+#include "journal/ProcessIdentity.h"
+#include "journal/QueryHistory.h"
+#include "journal/ui/JournalWriter.h"
+#include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
+#include "ui/IFrame.h"
+#include "ui/Prompter.h"
+
+#include <QTabWidget>
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+const char kNotKept[] = "Query tabs are not being kept: ";
+
+} // namespace
+
+CJournalKeeper::CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs)
+    : m_frame(frame), m_keepTabs(keepTabs), m_session(NewSessionId())
+{
+    if (!m_store.Open(path, true)) {
+        m_notice = kNotKept + m_store.Error();
+        m_failureShown = true;
+        return;
+    }
+    if (!m_store.MovedAside().empty())
+        m_notice = "The state database was damaged; it was moved to " + m_store.MovedAside() +
+                   " and a new one made";
+    m_left = CTabJournal(m_store.Db()).FindLeftTabs(
+        [](const CProcessIdentity& process) { return process.IsRunning(); });
+
+    m_writer = new CJournalWriter(path, m_session);
+    m_writer->moveToThread(&m_thread);
+    connect(m_writer, &CJournalWriter::TabWritten, this, &CJournalKeeper::TabWritten);
+    connect(m_writer, &CJournalWriter::HistoryWritten, this, &CJournalKeeper::HistoryWritten);
+    connect(m_writer, &CJournalWriter::Failed, this, &CJournalKeeper::OnWriteFailed);
+    m_thread.setObjectName(QStringLiteral("journal writer"));
+    m_thread.start();
+    const CProcessIdentity process = CProcessIdentity::Current();
+    Queue([writer = m_writer, process] { writer->Start(process); });
+}
+
+CJournalKeeper::~CJournalKeeper()
+{
+    if (!m_writer)
+        return;
+    // Everything queued before is written first; then the thread ends.
+    Queue([writer = m_writer, thread = &m_thread] {
+        writer->Stop();
+        thread->quit();
+    });
+    m_thread.wait();
+    delete m_writer;
+}
+
+template <typename F> void CJournalKeeper::Queue(F&& call)
+{
+    QMetaObject::invokeMethod(m_writer, std::forward<F>(call), Qt::QueuedConnection);
+}
+
+void CJournalKeeper::OnWriteFailed(const QString& reason)
+{
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    m_frame.SetStatusText(kNotKept + reason.toStdString());
+}
+
+CJournalKeeper::CTracked& CJournalKeeper::Track(CMainSQLView& tab)
+{
+    auto found = m_tabs.find(&tab);
+    if (found != m_tabs.end())
+        return found->second;
+    CTracked& tracked = m_tabs[&tab];
+    tracked.id = m_nextTab++;
+    tracked.timer = new QTimer(this);
+    tracked.timer->setSingleShot(true);
+    tracked.timer->setInterval(kDebounceMs);
+    connect(tracked.timer, &QTimer::timeout, this, [this, view = &tab] {
+        auto at = m_tabs.find(view);
+        if (at != m_tabs.end())
+            Write(*view, at->second);
+    });
+    return tracked;
+}
+
+void CJournalKeeper::UpdatePlace(CMainSQLView& tab, CTracked& tracked)
+{
+    auto* host = qobject_cast<QTabWidget*>(m_frame.GetTabHostWindow());
+    const int index = host ? host->indexOf(tab.GetViewWindow()) : -1;
+    if (index < 0)
+        return;
+    tracked.caption = host->tabText(index).toStdString();
+    if (!tracked.positionFixed)
+        tracked.position = index;
+}
+
+void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
+{
+    tracked.timer->stop();
+    if (!m_writer)
+        return;
+    UpdatePlace(tab, tracked);
+    if (tab.HoldsNoWork()) {
+        if (tracked.written)
+            Queue([writer = m_writer, id = tracked.id] { writer->RemoveTab(id); });
+        tracked.written = false;
+        return;
+    }
+    CTabSnapshot snapshot;
+    snapshot.tab.tab = tracked.id;
+    snapshot.tab.position = tracked.position;
+    snapshot.tab.caption = tracked.caption;
+    snapshot.tab.file = tab.FileName().toStdString();
+    snapshot.tab.differs = tab.DiffersFromFile();
+    snapshot.tab.modified = tab.m_bModified != 0;
+    snapshot.tab.cursor = tab.m_editor->textCursor().position();
+    if (tracked.written && !tracked.textChanged) {
+        Queue([writer = m_writer, state = std::move(snapshot.tab)] { writer->WriteTabState(state); });
+        return;
+    }
+    // Only the document's raw text is taken here; its plain text and bytes
+    // are made on the writer's thread.
+    snapshot.text = tab.m_editor->document()->toRawText();
+    snapshot.lineEnd = tab.m_editor->LineEnd();
+    Queue([writer = m_writer, snapshot = std::move(snapshot)] { writer->WriteTab(snapshot); });
+    tracked.written = true;
+    tracked.textChanged = false;
+}
+
+void CJournalKeeper::TabChanged(CMainSQLView& tab)
+{
+    CTracked& tracked = Track(tab);
+    tracked.textChanged = true;
+    tracked.timer->start();
+}
+
+void CJournalKeeper::TabCursorMoved(CMainSQLView& tab) { Track(tab).timer->start(); }
+
+void CJournalKeeper::TabWriteNow(CMainSQLView& tab) { Write(tab, Track(tab)); }
+
+void CJournalKeeper::TabClosed(CMainSQLView& tab)
+{
+    CTracked& tracked = Track(tab);
+    Write(tab, tracked);
+    if (tracked.written) {
+        if (m_exiting && m_keepTabs)
+            m_closedOnExit.push_back(tracked.id);
+        else
+            Queue([writer = m_writer, id = tracked.id] { writer->CloseTab(id); });
+    }
+    delete tracked.timer;
+    m_tabs.erase(&tab);
+    if (m_exiting || !m_writer)
+        return;
+    // The tabs after it moved one place to the left.
+    std::vector<std::pair<int64_t, int64_t>> positions;
+    for (auto& [view, other] : m_tabs) {
+        const int64_t before = other.position;
+        UpdatePlace(*view, other);
+        if (other.written && other.position != before)
+            positions.emplace_back(other.id, other.position);
+    }
+    if (!positions.empty())
+        Queue([writer = m_writer, positions] { writer->SetPositions(positions); });
+}
+
+void CJournalKeeper::BeginExit()
+{
+    m_exiting = true;
+    for (auto& [view, tracked] : m_tabs) {
+        Write(*view, tracked);
+        tracked.positionFixed = true;
+    }
+}
+
+void CJournalKeeper::ExitRefused()
+{
+    for (const int64_t id : m_closedOnExit)
+        Queue([writer = m_writer, id] { writer->CloseTab(id); });
+    m_closedOnExit.clear();
+    m_exiting = false;
+    for (auto& [view, tracked] : m_tabs) {
+        tracked.positionFixed = false;
+        Write(*view, tracked);
+    }
+}
+
+void CJournalKeeper::SessionEnded()
+{
+    if (m_writer)
+        Queue([writer = m_writer, keep = m_keepTabs] { writer->EndSession(keep); });
+}
+
+void CJournalKeeper::OfferRestore(QWidget* owner, const std::function<void(const CJournalTab&)>& open)
+{
+    const CLeftTabs left = std::move(m_left);
+    m_left = {};
+    if (!m_writer)
+        return;
+    for (const CJournalTab& tab : left.keptTabs)
+        open(tab);
+    if (!left.keptSessions.empty())
+        Queue([writer = m_writer, sessions = left.keptSessions] { writer->DropSessions(sessions); });
+    if (left.crashedSessions.empty())
+        return;
+    if (left.crashedTabs.empty()) {
+        Queue([writer = m_writer, sessions = left.crashedSessions] { writer->DropSessions(sessions); });
+        return;
+    }
+    const QString question = QStringLiteral("Restore %1 query tabs from the last session?")
+                                 .arg(static_cast<qulonglong>(left.crashedTabs.size()));
+    if (Prompter().Message(owner, question, QString(), EButtons::YesNo) == IDYES) {
+        for (const CJournalTab& tab : left.crashedTabs)
+            open(tab);
+        Queue([writer = m_writer, sessions = left.crashedSessions] { writer->DropSessions(sessions); });
+    } else {
+        Queue([writer = m_writer, sessions = left.crashedSessions] { writer->Decline(sessions); });
+    }
+}
+
+void CJournalKeeper::Record(CHistoryEntry entry)
+{
+    if (m_writer)
+        Queue([writer = m_writer, entry = std::move(entry)]() mutable { writer->Record(std::move(entry)); });
+}
+
+std::vector<CHistoryEntry> CJournalKeeper::LatestHistory()
+{
+    return IsKeeping() ? CQueryHistory(m_store.Db()).Latest() : std::vector<CHistoryEntry>();
+}
+
+std::vector<CClosedTab> CJournalKeeper::ClosedTabs()
+{
+    return IsKeeping() ? CTabJournal(m_store.Db()).ClosedTabs(static_cast<int64_t>(std::time(nullptr)))
+                       : std::vector<CClosedTab>();
+}

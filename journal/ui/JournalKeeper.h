@@ -1,0 +1,104 @@
+#pragma once
+// Keeps the query tabs of this process in the journal and every statement
+// they run in the history. A tab's text is written 500 ms after it last
+// changed, and at once on Execute, Save, Load and close; the writing happens
+// on the writer's thread, the window's thread only takes the text. At start
+// it reads what earlier processes left and offers to open those tabs again.
+// When the state database cannot be used, the program works as without it
+// and the status bar says so once.
+
+#include "journal/IStatementHistory.h"
+#include "journal/StateStore.h"
+#include "journal/TabJournal.h"
+#include "sql/IQueryTabJournal.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CJournalWriter;
+class IFrame;
+class QTimer;
+class QWidget;
+
+class CJournalKeeper : public QObject, public IQueryTabJournal, public IStatementHistory
+{
+    Q_OBJECT
+public:
+    static constexpr int kDebounceMs = 500;
+
+    // Opens the state database at path (repairing a damaged one) and reads
+    // what earlier sessions left; keepTabs is the setting.
+    CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs);
+    // Ends the writer's thread after everything queued is written.
+    ~CJournalKeeper() override;
+
+    // The text for the status bar after start: a repaired or unusable state database.
+    const std::string& StartNotice() const { return m_notice; }
+    bool IsKeeping() const { return m_writer != nullptr; }
+    const std::string& SessionId() const { return m_session; }
+
+    // Reopens the tabs of sessions that ended keeping them, then offers to
+    // reopen those of sessions that did not end normally; open makes a tab.
+    void OfferRestore(QWidget* owner, const std::function<void(const CJournalTab&)>& open);
+
+    void SetKeepTabs(bool keep) { m_keepTabs = keep; }
+    // The window is about to close its tabs: with the setting on they stay in
+    // the journal. ExitRefused: a tab refused, the ones closed meanwhile are closed.
+    void BeginExit();
+    void ExitRefused();
+    // The window closed normally.
+    void SessionEnded();
+
+    // For the History list: read on the window's thread.
+    std::vector<CHistoryEntry> LatestHistory();
+    std::vector<CClosedTab> ClosedTabs();
+
+    void TabChanged(CMainSQLView& tab) override;
+    void TabCursorMoved(CMainSQLView& tab) override;
+    void TabWriteNow(CMainSQLView& tab) override;
+    void TabClosed(CMainSQLView& tab) override;
+    void Record(CHistoryEntry entry) override;
+
+signals:
+    // Relayed from the writer: a tab's row was written (or removed), a statement kept.
+    void TabWritten(qint64 tab);
+    void HistoryWritten();
+
+private:
+    struct CTracked
+    {
+        int64_t id = 0;
+        QTimer* timer = nullptr;
+        bool written = false;
+        // The text changed since it was last written.
+        bool textChanged = true;
+        int64_t position = 0;
+        std::string caption;
+        bool positionFixed = false;
+    };
+
+    CTracked& Track(CMainSQLView& tab);
+    void Write(CMainSQLView& tab, CTracked& tracked);
+    void UpdatePlace(CMainSQLView& tab, CTracked& tracked);
+    void OnWriteFailed(const QString& reason);
+    template <typename F> void Queue(F&& call);
+
+    IFrame& m_frame;
+    bool m_keepTabs;
+    std::string m_session;
+    CStateStore m_store;
+    CLeftTabs m_left;
+    std::string m_notice;
+    bool m_failureShown = false;
+    bool m_exiting = false;
+    std::vector<int64_t> m_closedOnExit;
+    int64_t m_nextTab = 1;
+    std::map<CMainSQLView*, CTracked> m_tabs;
+    QThread m_thread;
+    CJournalWriter* m_writer = nullptr;
+};
