@@ -19,7 +19,7 @@ const QColor kCommentColour(0, 150, 0);
 } // namespace
 
 CSQLQueryView::CSQLQueryView(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : CPlainTextEdit(parent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
@@ -159,7 +159,7 @@ void CSQLQueryView::PaintSyntax()
 void CSQLQueryView::paintEvent(QPaintEvent* event)
 {
     PaintSyntax();
-    QPlainTextEdit::paintEvent(event);
+    CPlainTextEdit::paintEvent(event);
 }
 
 void CSQLQueryView::keyPressEvent(QKeyEvent* event)

@@ -3,7 +3,8 @@
 // keywords and comments in view, tells when the user types, and offers the
 // "Query" menu as its context menu.
 
-#include <QPlainTextEdit>
+#include "ui/PlainTextEdit.h"
+
 #include <QPointer>
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class QMenu;
 // The text with its line feeds turned into lineEnd.
 QString WithLineEnds(QString text, const QString& lineEnd);
 
-class CSQLQueryView : public QPlainTextEdit
+class CSQLQueryView : public CPlainTextEdit
 {
     Q_OBJECT
 public:

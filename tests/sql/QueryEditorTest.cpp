@@ -6,7 +6,10 @@
 #include "ui/ReportGrid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -59,6 +62,25 @@ TEST_F(QueryTabTest, TypedCharactersMarkTheTabButDeleteDoesNot)
     QTest::sendKeyEvent(QTest::Click, view->m_editor, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
     EXPECT_EQ(view->m_editor->toPlainText().left(3), QStringLiteral("- T"));
     EXPECT_EQ(view->m_bModified, 0);
+}
+
+TEST_F(QueryTabTest, PasteWithAnEmptyClipboardLeavesTheTextAsItIs)
+{
+    CSQLQueryView* editor = Open("select 1")->m_editor;
+
+    // A clipboard without an owner, as on X11 right after logging in; the
+    // frame's Paste command calls paste() on the focus widget.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    editor->paste();
+    EXPECT_EQ(editor->GetText(), "select 1");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral(" from t"));
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->GetText(), "select 1 from t");
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(QueryTabTest, EditorColoursKeywordsAndCommentsAsTyped)
