@@ -16,22 +16,10 @@
 
 namespace {
 
-const QColor kBlue(50, 50, 255);
-const QColor kGreen(0, 150, 0);
-
-// The editor's colouring as one letter per character of toPlainText():
-// k keyword colour, c comment colour, . normal, ? any other colour.
 std::string Marks(CSQLQueryView* editor)
 {
     editor->PaintSyntax();
-    std::string marks(static_cast<size_t>(editor->toPlainText().size()), '.');
-    for (const QTextEdit::ExtraSelection& selection : editor->extraSelections()) {
-        const QColor colour = selection.format.foreground().color();
-        const char mark = colour == kBlue ? 'k' : colour == kGreen ? 'c' : '?';
-        for (int i = selection.cursor.selectionStart(); i < selection.cursor.selectionEnd(); ++i)
-            marks[static_cast<size_t>(i)] = mark;
-    }
-    return marks;
+    return ColourMarks(editor);
 }
 
 } // namespace
