@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-const std::u16string_view kSqlKeywords[34] = {
+constexpr std::u16string_view kSqlKeywords[34] = {
     u"IN",       u"SELECT",    u"UPDATE",        u"DROP",    u"ALTER",   u"CREATE",  u"INSERT",
     u"INTO",     u"TABLE",     u"VIEW",          u"PROCEDURE", u"FUNCTION", u"AS",   u"VALUES",
     u"WHERE",    u"FROM",      u"AND",           u"OR",      u"NOT",     u"DEFAULT", u"DETERMINISTIC",
@@ -16,6 +16,55 @@ const std::u16string_view kSqlKeywords[34] = {
 namespace {
 
 enum : uint8_t { kPlain = 0, kKeyword = 1, kComment = 2 };
+
+// Keyword look-up: a perfect hash over the length and the first two letters
+// picks the one keyword a word can be, so a word costs one comparison.
+constexpr size_t kKeywordSlots = 64;
+
+constexpr size_t KeywordSlot(std::u16string_view word)
+{
+    return (word.size() * 51 + size_t{word[0]} * 8 + size_t{word[1]} * 13) % kKeywordSlots;
+}
+
+struct CKeywordTable
+{
+    // Index into kSqlKeywords, or -1 for no keyword.
+    int8_t slots[kKeywordSlots];
+    size_t shortest;
+    size_t longest;
+    bool perfect;
+};
+
+constexpr CKeywordTable BuildKeywordTable()
+{
+    CKeywordTable table{};
+    for (int8_t& slot : table.slots)
+        slot = -1;
+    table.shortest = std::u16string_view::npos;
+    table.perfect = true;
+    for (size_t i = 0; i < std::size(kSqlKeywords); ++i) {
+        const std::u16string_view keyword = kSqlKeywords[i];
+        int8_t& slot = table.slots[KeywordSlot(keyword)];
+        table.perfect = table.perfect && slot < 0;
+        slot = static_cast<int8_t>(i);
+        table.shortest = std::min(table.shortest, keyword.size());
+        table.longest = std::max(table.longest, keyword.size());
+    }
+    return table;
+}
+
+constexpr CKeywordTable kKeywordTable = BuildKeywordTable();
+static_assert(kKeywordTable.perfect, "two keywords share a slot: change the hash");
+static_assert(kKeywordTable.shortest >= 2, "the hash reads two letters");
+
+// word is in upper case.
+bool IsKeyword(std::u16string_view word)
+{
+    if (word.size() < kKeywordTable.shortest || word.size() > kKeywordTable.longest)
+        return false;
+    const int8_t slot = kKeywordTable.slots[KeywordSlot(word)];
+    return slot >= 0 && kSqlKeywords[slot] == word;
+}
 
 bool IsDelimiter(char16_t c)
 {
@@ -108,9 +157,8 @@ std::vector<CColouredRun> ColourSql(const CColouringInput& input)
         while (end < n && !IsDelimiter(upper[end]))
             ++end;
         const std::u16string_view word(upper.data() + p, end - p);
-        const bool keyword = p < input.keywordEnd && !(hasSelection && p < selEnd && end > selStart) &&
-                             std::find(std::begin(kSqlKeywords), std::end(kSqlKeywords), word) !=
-                                 std::end(kSqlKeywords);
+        const bool keyword =
+            p < input.keywordEnd && !(hasSelection && p < selEnd && end > selStart) && IsKeyword(word);
         if (keyword)
             std::fill(colour.begin() + p, colour.begin() + end, kKeyword);
         p = end;

@@ -1,5 +1,6 @@
-// Query tab costs: the colouring work per keystroke in a small and a large
-// script (same window in view), and filling the result grid against the time
+// Query tab costs: keystrokes in the query editor against a bare
+// QPlainTextEdit in a small and a large script (same window in view), the
+// colouring pass alone, and filling the result grid against the time
 // ExecuteScript takes to fetch the same rows from the private server.
 
 #include "db/DBSession.h"
@@ -8,9 +9,13 @@
 #include "ui/ReportGrid.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,46 +36,113 @@ std::string Script(size_t bytes)
     return text;
 }
 
-// An editor showing the middle of a script of the given size, coloured once.
+// Where the keystrokes go: the end of a comment line (typing there leaves
+// the runs as they are), or the end of a keyword (every keystroke turns it
+// plain or back).
+enum class EWhere { CommentEnd, KeywordEnd };
+
+// An editor of the query tab's kind, or a bare QPlainTextEdit, showing the
+// middle of a script of the given size in the editor font.
+template <typename Editor>
 struct CEditorInView
 {
-    explicit CEditorInView(size_t bytes)
+    explicit CEditorInView(size_t bytes, EWhere where = EWhere::CommentEnd)
     {
+        editor.setFont(QFont(QStringLiteral("Courier New"), 10));
+        editor.setLineWrapMode(QPlainTextEdit::NoWrap);
         editor.resize(800, 600);
         editor.show();
-        editor.SetText(Script(bytes));
-        // The end of a comment line, not the widest line of the script.
+        // Painted only once the window system has shown it.
+        if (!QTest::qWaitForWindowExposed(&editor))
+            std::fprintf(stderr, "the editor's window was never shown\n");
+        editor.setPlainText(QString::fromStdString(Script(bytes)));
+        // A comment line or the INTO of the line below it, not the widest
+        // line of the script (a change of the widest line makes the bare
+        // editor measure every line).
         QTextCursor cursor(editor.document()->findBlockByNumber(editor.document()->blockCount() / 2));
         while (!cursor.block().text().startsWith(QStringLiteral("  --")))
             cursor.movePosition(QTextCursor::NextBlock);
-        cursor.movePosition(QTextCursor::EndOfBlock);
+        if (where == EWhere::CommentEnd) {
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        } else {
+            cursor.movePosition(QTextCursor::NextBlock);
+            cursor.setPosition(cursor.position() + static_cast<int>(cursor.block().text().indexOf(" INTO ")) + 5);
+        }
         editor.setTextCursor(cursor);
         editor.centerCursor();
-        editor.PaintSyntax();
+        QCoreApplication::sendPostedEvents();
     }
-    CSQLQueryView editor;
+    Editor editor;
 };
 
-// A character typed and taken back, each followed by the colouring pass.
-void Keystroke(benchmark::State& state, size_t bytes)
+// One key as the window system delivers it.
+void Key(QWidget& editor, Qt::Key key, const QString& text)
 {
-    CEditorInView view(bytes);
-    for (auto _ : state) {
-        QTextCursor typing = view.editor.textCursor();
-        typing.insertText(QStringLiteral("x"));
-        view.editor.PaintSyntax();
-        typing.deletePreviousChar();
-        view.editor.PaintSyntax();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &release);
+}
+
+// Seconds spent in keystrokes keys, characters typed and taken back with
+// Backspace, each with what it leaves to the event loop: the colouring pass
+// the editor asked for and, with paint, the repaint. Without paint the
+// repaint runs between keystrokes, untimed, as the event loop would run it.
+template <typename Editor>
+double TypeAndTakeBack(CEditorInView<Editor>& view, int keystrokes, bool paint)
+{
+    std::chrono::steady_clock::duration spent{};
+    for (int i = 0; i < keystrokes; ++i) {
+        const bool typing = i % 2 == 0;
+        const auto start = std::chrono::steady_clock::now();
+        Key(view.editor, typing ? Qt::Key_X : Qt::Key_Backspace, typing ? QStringLiteral("x") : QStringLiteral("\b"));
+        QCoreApplication::sendPostedEvents(nullptr, paint ? 0 : QEvent::MetaCall);
+        spent += std::chrono::steady_clock::now() - start;
+        if (!paint)
+            QCoreApplication::sendPostedEvents();
     }
+    return std::chrono::duration<double>(spent).count();
+}
+
+// Keystrokes in the query editor against the same keystrokes in a bare
+// QPlainTextEdit, in a 5 KB and a 5 MB script, taken in turns so that every
+// repetition gives its own ratios. Times are per keystroke, in microseconds.
+void Keystrokes(benchmark::State& state, bool paint, EWhere where)
+{
+    constexpr int kKeystrokes = 400;
+    CEditorInView<CSQLQueryView> small(5 * 1024, where), large(5 * 1024 * 1024, where);
+    CEditorInView<QPlainTextEdit> bareSmall(5 * 1024, where), bareLarge(5 * 1024 * 1024, where);
+    double ours[2] = {}, bare[2] = {};
+    for (auto _ : state) {
+        const double times[4] = {
+            TypeAndTakeBack(small, kKeystrokes, paint), TypeAndTakeBack(bareSmall, kKeystrokes, paint),
+            TypeAndTakeBack(large, kKeystrokes, paint), TypeAndTakeBack(bareLarge, kKeystrokes, paint)};
+        ours[0] += times[0];
+        bare[0] += times[1];
+        ours[1] += times[2];
+        bare[1] += times[3];
+        state.SetIterationTime(times[0] + times[1] + times[2] + times[3]);
+    }
+    const double keystrokes = static_cast<double>(state.iterations()) * kKeystrokes;
+    state.counters["ours_5KB_us"] = ours[0] / keystrokes * 1e6;
+    state.counters["bare_5KB_us"] = bare[0] / keystrokes * 1e6;
+    state.counters["ours_5MB_us"] = ours[1] / keystrokes * 1e6;
+    state.counters["bare_5MB_us"] = bare[1] / keystrokes * 1e6;
+    state.counters["ratio_5MB"] = ours[1] / bare[1];
+    state.counters["ratio_5KB"] = ours[0] / bare[0];
+    state.counters["ratio_5MB_5KB"] = ours[1] / ours[0];
 }
 
 // The colouring pass alone, after each keystroke.
 void ColouringPass(benchmark::State& state, size_t bytes)
 {
-    CEditorInView view(bytes);
+    CEditorInView<CSQLQueryView> view(bytes);
     bool typed = false;
     for (auto _ : state) {
         state.PauseTiming();
+        // What the last edit left to the event loop: the pass it asked for
+        // finds nothing left to do.
+        QCoreApplication::sendPostedEvents();
         QTextCursor typing = view.editor.textCursor();
         if (typed)
             typing.deletePreviousChar();
@@ -156,26 +228,62 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters)
+                m_counters[run.run_name.function_name][name].push_back(counter);
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        Ratio("keystroke 5MB", "keystroke 5KB");
+        std::printf("\nKeystrokes (a character typed or taken back), medians of the repetitions:\n");
+        for (const char* name : {"keystrokes", "keystrokes+paint", "keystrokes at a keyword",
+                                 "keystrokes at a keyword+paint"}) {
+            if (m_counters[name].empty())
+                continue;
+            std::printf("  %s: 5 MB %.2f us against a bare QPlainTextEdit %.2f us, 5 KB %.2f us against %.2f us\n",
+                        name, Median(name, "ours_5MB_us"), Median(name, "bare_5MB_us"), Median(name, "ours_5KB_us"),
+                        Median(name, "bare_5KB_us"));
+            const double limit = std::string(name) == "keystrokes" ? 1.5 : 0;
+            CounterRatio(name, "ratio_5MB", "5 MB against the bare editor", limit);
+            CounterRatio(name, "ratio_5KB", "5 KB against the bare editor", 0);
+            CounterRatio(name, "ratio_5MB_5KB", "5 MB against 5 KB", limit);
+        }
         Ratio("colouring pass 5MB", "colouring pass 5KB");
         Ratio("ShowResult 200x50", "ExecuteScript 200x50");
         Ratio("ShowResult+paint 200x50", "ExecuteScript 200x50");
     }
 
 private:
+    double Median(const std::string& benchmark, const std::string& counter)
+    {
+        std::vector<double> values = m_counters[benchmark][counter];
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+    void CounterRatio(const std::string& benchmark, const std::string& counter, const char* what, double limit)
+    {
+        const std::vector<double>& values = m_counters[benchmark][counter];
+        if (values.empty())
+            return;
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        std::printf("    ratio %s: %.3f (repetitions %.3f to %.3f)", what, Median(benchmark, counter), *low, *high);
+        if (limit > 0)
+            std::printf("; limit %.2f", limit);
+        std::printf("\n");
+    }
     void Ratio(const std::string& a, const std::string& b)
     {
         if (m_times.count(a) && m_times.count(b))
             std::printf("ratio %s / %s = %.2f\n", a.c_str(), b.c_str(), m_times[a] / m_times[b]);
     }
     std::map<std::string, double> m_times;
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_counters;
 };
 
 } // namespace
@@ -186,8 +294,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const auto us = benchmark::kMicrosecond;
-    benchmark::RegisterBenchmark("keystroke 5KB", Keystroke, size_t{5 * 1024})->Unit(us);
-    benchmark::RegisterBenchmark("keystroke 5MB", Keystroke, size_t{5 * 1024 * 1024})->Unit(us);
+    const struct
+    {
+        const char* name;
+        bool paint;
+        EWhere where;
+        int iterations;
+    } keystrokes[] = {
+        {"keystrokes", false, EWhere::CommentEnd, 5},
+        {"keystrokes+paint", true, EWhere::CommentEnd, 2},
+        {"keystrokes at a keyword", false, EWhere::KeywordEnd, 5},
+        {"keystrokes at a keyword+paint", true, EWhere::KeywordEnd, 2},
+    };
+    for (const auto& k : keystrokes)
+        benchmark::RegisterBenchmark(k.name, Keystrokes, k.paint, k.where)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(k.iterations)
+            ->Repetitions(9);
     benchmark::RegisterBenchmark("colouring pass 5KB", ColouringPass, size_t{5 * 1024})->Unit(us);
     benchmark::RegisterBenchmark("colouring pass 5MB", ColouringPass, size_t{5 * 1024 * 1024})->Unit(us);
     benchmark::RegisterBenchmark("ExecuteScript 200x50", Fetch)->Unit(us);

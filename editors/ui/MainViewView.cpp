@@ -2,12 +2,12 @@
 
 #include "editors/ui/EditorForm.h"
 #include "ui/IFrame.h"
+#include "ui/PlainTextEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -36,7 +36,7 @@ void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     options->addWidget(m_none);
     options->addWidget(m_local);
     options->addWidget(m_cascade);
-    m_bodyBox = new QPlainTextEdit(m_form);
+    m_bodyBox = new CPlainTextEdit(m_form);
     m_bodyBox->setObjectName(QStringLiteral("body"));
     m_bodyBox->setFont(m_frame.GetEditorFont());
     m_bodyBox->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -9,8 +9,11 @@
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -89,6 +92,28 @@ TEST_F(ViewEditorTest, BuildNeedsANameAndABody)
     }
     EXPECT_TRUE(m_opener->m_opened.empty());
     EXPECT_NE(Editor()->m_bModified, 0);
+}
+
+TEST_F(ViewEditorTest, PasteWithAnEmptyClipboardLeavesTheBodyAsItIs)
+{
+    m_opener->OpenEditor(EObjectKind::View, {});
+    QPlainTextEdit* body = Body();
+    const QString before = body->toPlainText();
+
+    // A clipboard without an owner, as on X11 right after logging in; the
+    // frame's Paste command calls paste() on the focus widget.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(body, Qt::Key_Insert, Qt::ShiftModifier);
+    body->paste();
+    EXPECT_EQ(body->toPlainText(), before);
+    EXPECT_EQ(Editor()->m_bModified, 0);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("1"));
+    QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(body->toPlainText().size(), before.size() + 1);
+    EXPECT_NE(Editor()->m_bModified, 0);
+    QGuiApplication::clipboard()->clear();
 }
 
 struct LoadCase

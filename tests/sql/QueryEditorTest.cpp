@@ -6,29 +6,20 @@
 #include "ui/ReportGrid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
 namespace {
 
-const QColor kBlue(50, 50, 255);
-const QColor kGreen(0, 150, 0);
-
-// The editor's colouring as one letter per character of toPlainText():
-// k keyword colour, c comment colour, . normal, ? any other colour.
 std::string Marks(CSQLQueryView* editor)
 {
     editor->PaintSyntax();
-    std::string marks(static_cast<size_t>(editor->toPlainText().size()), '.');
-    for (const QTextEdit::ExtraSelection& selection : editor->extraSelections()) {
-        const QColor colour = selection.format.foreground().color();
-        const char mark = colour == kBlue ? 'k' : colour == kGreen ? 'c' : '?';
-        for (int i = selection.cursor.selectionStart(); i < selection.cursor.selectionEnd(); ++i)
-            marks[static_cast<size_t>(i)] = mark;
-    }
-    return marks;
+    return ColourMarks(editor);
 }
 
 } // namespace
@@ -59,6 +50,25 @@ TEST_F(QueryTabTest, TypedCharactersMarkTheTabButDeleteDoesNot)
     QTest::sendKeyEvent(QTest::Click, view->m_editor, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
     EXPECT_EQ(view->m_editor->toPlainText().left(3), QStringLiteral("- T"));
     EXPECT_EQ(view->m_bModified, 0);
+}
+
+TEST_F(QueryTabTest, PasteWithAnEmptyClipboardLeavesTheTextAsItIs)
+{
+    CSQLQueryView* editor = Open("select 1")->m_editor;
+
+    // A clipboard without an owner, as on X11 right after logging in; the
+    // frame's Paste command calls paste() on the focus widget.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    editor->paste();
+    EXPECT_EQ(editor->GetText(), "select 1");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral(" from t"));
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->GetText(), "select 1 from t");
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(QueryTabTest, EditorColoursKeywordsAndCommentsAsTyped)

@@ -1,5 +1,6 @@
 #include "tests/sql/QueryTabFixture.h"
 
+#include "sql/SQLQueryView.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
@@ -18,6 +19,20 @@ void RunEvents()
     QEventLoop loop;
     QTimer::singleShot(10, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+std::string ColourMarks(const CSQLQueryView* editor)
+{
+    const QColor blue(50, 50, 255);
+    const QColor green(0, 150, 0);
+    std::string marks(static_cast<size_t>(editor->toPlainText().size()), '.');
+    for (const QTextEdit::ExtraSelection& selection : editor->extraSelections()) {
+        const QColor colour = selection.format.foreground().color();
+        const char mark = colour == blue ? 'k' : colour == green ? 'c' : '?';
+        for (int i = selection.cursor.selectionStart(); i < selection.cursor.selectionEnd(); ++i)
+            marks[static_cast<size_t>(i)] = mark;
+    }
+    return marks;
 }
 
 std::string ReadBytes(const QString& path)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class CSQLQueryView;
+
 class QueryTabTest : public ::testing::Test
 {
 protected:
@@ -37,5 +39,8 @@ protected:
 };
 
 void RunEvents();
+// The editor's extra selections as one letter per character of
+// toPlainText(): k keyword colour, c comment colour, . normal, ? any other.
+std::string ColourMarks(const CSQLQueryView* editor);
 std::string ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const std::string& bytes);

@@ -96,3 +96,36 @@ TEST(SyntaxColouring, BlockCommentStateAcrossLines)
         EXPECT_EQ(BlockCommentOpenAfter(c.line, c.before), c.after)
             << std::u16string_view(c.line).size();
 }
+
+TEST(SyntaxColouring, EveryKeywordAndNothingElseIsAKeyword)
+{
+    const std::u16string_view keywords[] = {
+        u"IN",     u"SELECT", u"UPDATE",  u"DROP",          u"ALTER",    u"CREATE",  u"INSERT",
+        u"INTO",   u"TABLE",  u"VIEW",    u"PROCEDURE",     u"FUNCTION", u"AS",      u"VALUES",
+        u"WHERE",  u"FROM",   u"AND",     u"OR",            u"NOT",      u"DEFAULT", u"DETERMINISTIC",
+        u"BEGIN",  u"END",    u"RETURN",  u"RETURNS",       u"ADD",      u"PRIMARY", u"KEY",
+        u"NULL",   u"WITH",   u"LOCAL",   u"CASCADED",      u"CHECK",    u"OPTION",
+    };
+    for (const std::u16string_view keyword : keywords) {
+        std::u16string lower(keyword);
+        for (char16_t& c : lower)
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        const std::string whole(keyword.size(), 'k');
+        EXPECT_EQ(Paint(keyword), whole);
+        EXPECT_EQ(Paint(lower), whole);
+        // One letter more, one less, one changed: words, not keywords.
+        std::u16string longer = std::u16string(keyword) + u"S";
+        if (longer == u"RETURNS")
+            longer = u"RETURNSS";
+        EXPECT_EQ(Paint(longer), std::string(longer.size(), '.'));
+        const std::u16string shorter(keyword.substr(0, keyword.size() - 1));
+        if (shorter != u"RETURN")
+            EXPECT_EQ(Paint(shorter), std::string(shorter.size(), '.'));
+        std::u16string changed(keyword);
+        changed.back() = changed.back() == u'X' ? u'Y' : u'X';
+        EXPECT_EQ(Paint(changed), std::string(changed.size(), '.'));
+    }
+    // Words of a keyword's length that begin with its first two letters.
+    for (const char16_t* word : {u"INTX", u"SELECX", u"ADX", u"ANX", u"DEFAULX", u"CASCADEX", u"NULX", u"ASX"})
+        EXPECT_EQ(Paint(word), std::string(std::u16string_view(word).size(), '.'));
+}
