@@ -119,8 +119,9 @@ TEST(SyntaxColouring, EveryKeywordAndNothingElseIsAKeyword)
             longer = u"RETURNSS";
         EXPECT_EQ(Paint(longer), std::string(longer.size(), '.'));
         const std::u16string shorter(keyword.substr(0, keyword.size() - 1));
-        if (shorter != u"RETURN")
+        if (shorter != u"RETURN") {
             EXPECT_EQ(Paint(shorter), std::string(shorter.size(), '.'));
+        }
         std::u16string changed(keyword);
         changed.back() = changed.back() == u'X' ? u'Y' : u'X';
         EXPECT_EQ(Paint(changed), std::string(changed.size(), '.'));
