@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ViewKeys, ::testing::Values(
     ViewKeyCase{"CtrlSSaves", Qt::Key_S, Qt::ControlModifier, ID_QUERY_SAVE},
     ViewKeyCase{"CtrlShiftSSavesAs", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, ID_QUERY_SAVE_AS},
     ViewKeyCase{"CtrlReturnBrowses", Qt::Key_Return, Qt::ControlModifier, ID_ELEMENT_BROWSE},
-    ViewKeyCase{"F5Refreshes", Qt::Key_F5, Qt::NoModifier, ID_ELEMENT_REFRESH}),
+    ViewKeyCase{"F5Refreshes", Qt::Key_F5, Qt::NoModifier, ID_ELEMENT_REFRESH},
+    ViewKeyCase{"EscCancels", Qt::Key_Escape, Qt::NoModifier, ID_QUERY_CANCEL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TabKeyCase
