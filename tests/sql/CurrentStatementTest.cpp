@@ -116,3 +116,22 @@ TEST_F(QueryTabTest, F9RunsTheSelectionWhenThereIsOneElseTheWholeText)
     // A selection run leaves the flag alone.
     EXPECT_EQ(view->m_bModified, 1);
 }
+
+// A failing statement is selected where it stands in the editor, also when
+// it needed its DELIMITER line to run on its own.
+TEST_F(QueryTabTest, AFailingCurrentStatementIsSelectedInPlace)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"SELECT 1;\r\nSELECT nosuch_col FROM dual;\r\nSELECT 3;", "SELECT nosuch_col FROM dual;"},
+        {"SELECT 'ж';\r\nDELIMITER $$\r\nSELECT 2$$\r\nSELECT nosuch_col FROM dual$$\r\nDELIMITER ;\r\n",
+         "SELECT nosuch_col FROM dual"},
+    };
+    for (const auto& [script, failing] : cases) {
+        SCOPED_TRACE(script);
+        CMainSQLView* view = Open(script);
+        PlaceCursor(view->m_editor, QStringLiteral("nosuch"), 2);
+        Command(ID_QUERY_EXECUTE_CURRENT);
+        EXPECT_NE(Outcome(view).find("nosuch_col"), std::string::npos) << Outcome(view);
+        EXPECT_EQ(view->m_editor->textCursor().selectedText().toStdString(), failing);
+    }
+}
