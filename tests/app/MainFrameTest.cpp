@@ -160,6 +160,13 @@ TEST_F(MainFrameTest, ToolBarHasItsButtonsWithIcons)
     }
     EXPECT_EQ(ids, (std::vector<int>{32836, 0, 32830, 32839, 32840, 32831, 0, 32841, 32823, 32829, 32860}));
     EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+    // A button with a key names it in its tool tip.
+    std::map<int, std::string> tips;
+    for (QAction* action : bar->actions())
+        tips[action->data().toInt()] = action->toolTip().toStdString();
+    EXPECT_EQ(tips[ID_QUERY_EXECUTE], "Execute (Ctrl+Return)");
+    EXPECT_EQ(tips[ID_ELEMENT_REFRESH], "Refresh (F5)");
+    EXPECT_EQ(tips[ID_DB_CONNECT], "Connect");
 }
 
 struct EnabledCase
