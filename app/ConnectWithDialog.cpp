@@ -39,9 +39,16 @@ bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, Q
                        const SLoginOverrides& overrides)
 {
     CConnectDlg dialog(config, owner, overrides);
-    if (Prompter().RunDialog(dialog) != QDialog::Accepted)
-        return false;
-    return ConnectAndReport(session, config, frame, dialog.ConnectLogin());
+    bool connected = false;
+    // Each OK tries the typed login; a failure keeps the dialog open to correct it.
+    dialog.SetAttempt([&](const CConnectDlg& typed, std::string& error) {
+        connected = ConnectAndReport(session, config, frame, typed.ConnectLogin());
+        if (!connected)
+            error = session.GetErrorText();
+        return connected;
+    });
+    Prompter().RunDialog(dialog);
+    return connected;
 }
 
 bool ConnectAtStart(CDBSession& session, CXmlConfig& config, IFrame& frame, QWidget* owner,

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the connect dialog and, after OK, reconnects the session with its
-// values, reporting the outcome in the frame's status bar and title.
+// Runs the connect dialog; each OK reconnects the session with its values,
+// reporting the outcome in the frame's status bar and title. A failed
+// connect keeps the dialog open with the server's error and what was typed.
 
 #include "config/LoginPrefill.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/ConnectWithDialog.h"
+#include "app/TabHost.h"
 #include "ui/TabManager.h"
 #include "app/TabOpener.h"
 #include "browsers/BrowserKind.h"
@@ -14,6 +15,7 @@
 #include "sql/MainSQLView.h"
 #include "db/DBSession.h"
 #include "ui/CommandEvent.h"
+#include "ui/CommandKeys.h"
 #include "ui/CommandMenu.h"
 #include "ui/CommandTable.h"
 #include "ui/GreenPane.h"
@@ -39,41 +41,6 @@
 #include <QWindow>
 
 #include <utility>
-
-namespace {
-
-// The tab strip shows only while a tab is open.
-class CTabHost : public QTabWidget
-{
-public:
-    explicit CTabHost(QWidget* parent)
-        : QTabWidget(parent)
-    {
-        UpdateStrip();
-    }
-
-protected:
-    void tabInserted(int) override { UpdateStrip(); }
-    void tabRemoved(int) override { UpdateStrip(); }
-
-private:
-    void UpdateStrip()
-    {
-        const bool any = count() > 0;
-        tabBar()->setVisible(any);
-        if (QWidget* corner = cornerWidget())
-            corner->setVisible(any);
-    }
-};
-
-struct CEditKeys
-{
-    uint16_t id;
-    QKeySequence first;
-    QKeySequence second;
-};
-
-} // namespace
 
 CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::string& statePath, QWidget* parent)
     : QMainWindow(parent),
@@ -176,25 +143,27 @@ void CMainFrame::CreateToolBar()
             bar->addSeparator();
             continue;
         }
-        QAction* action = CommandAction(id, QString::fromUtf8(CommandCaption(id)));
+        const QString caption = QString::fromStdString(CommandCaption(id));
+        QAction* action = CommandAction(id, caption);
         action->setIcon(LoadIcon(id));
+        if (const QList<QKeySequence> keys = CommandKeys(id); !keys.isEmpty())
+            action->setToolTip(caption + QStringLiteral(" (") + keys.constFirst().toString(QKeySequence::NativeText) +
+                               QLatin1Char(')'));
         bar->addAction(action);
         m_actions.emplace(id, action);
     }
 }
 
+// The menu items carry their own keys; the frame holds those of the commands in no menu.
 void CMainFrame::CreateShortcuts()
 {
-    const CEditKeys keys[] = {
-        {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
-        {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
-        {ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
-        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)},
-    };
-    for (const CEditKeys& key : keys) {
-        QAction* action = CommandAction(key.id, {});
-        action->setShortcuts({key.first, key.second});
+    for (const CCommandKeys& keys : kCommandKeys) {
+        if (InAnyMenu(keys.id))
+            continue;
+        QAction* action = CommandAction(keys.id, {});
+        action->setShortcuts(CommandKeys(keys.id));
         addAction(action);
+        m_actions.emplace(keys.id, action);
     }
 }
 
@@ -204,7 +173,8 @@ void CMainFrame::CreateTabHost()
     m_tabHost = new CTabHost(m_pane);
     m_tabHost->setAutoFillBackground(true);
     m_tabHost->tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
-    m_tabHost->setUsesScrollButtons(false);
+    connect(m_tabHost, &QTabWidget::tabCloseRequested, this,
+            [this](int index) { m_tabs->CloseTab(m_tabHost->widget(index)); });
 
     auto* close = new QToolButton(m_tabHost);
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
@@ -217,6 +187,9 @@ void CMainFrame::CreateTabHost()
     connect(m_tabHost, &QTabWidget::currentChanged, this, [this](int) {
         if (QWidget* view = m_tabHost->currentWidget())
             view->setFocus();
+        // Not while the tabs go away with the frame.
+        if (m_tabs)
+            UpdateCommandStates();
     });
 
     m_pane->SetClient(m_tabHost, true);
@@ -236,7 +209,7 @@ void CMainFrame::SetStatusText(const std::string& text, const std::string& detai
 void CMainFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId)
 {
     const int index =
-        m_tabHost->addTab(view->GetViewWindow(), LoadIcon(iconId), QString::fromStdString(caption));
+        m_tabHost->addTab(view->GetViewWindow(), LoadIcon(iconId), TabText(QString::fromStdString(caption)));
     m_tabHost->setCurrentIndex(index);
 }
 
@@ -291,6 +264,17 @@ void CMainFrame::OnCommand(uint16_t id)
     case ID_DB_CLOSE_ALL:
         m_tabs->CloseAllTabs();
         return;
+    case ID_DB_CLOSE_TAB:
+        m_tabs->CloseActiveTab();
+        return;
+    case ID_TAB_NEXT:
+    case ID_TAB_PREVIOUS:
+        StepTab(id == ID_TAB_NEXT ? 1 : -1);
+        return;
+    case ID_APP_MENU_BAR:
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().constFirst());
+        return;
     case ID_DB_SHOW_QUERY:
         m_opener->OpenQuery({});
         return;
@@ -331,8 +315,8 @@ void CMainFrame::OnCommand(uint16_t id)
         m_opener->ShowBrowser(*kind);
         return;
     }
-    // The query, element and field commands belong to the active view.
-    if (IView* view = m_tabs->ActiveView())
+    // The query, element and field commands belong to the active view, when it takes them.
+    if (IView* view = m_tabs->ActiveView(); view && view->IsCommandEnabled(id))
         view->OnCommand(id);
 }
 
@@ -345,6 +329,19 @@ void CMainFrame::UpdateCommandStates()
         for (auto it = first; it != last; ++it)
             it->second->setEnabled(enabled);
     }
+    for (const auto& view : m_tabs->Views()) {
+        const CTabTitle title = view->TabTitle();
+        if (!title.caption.empty())
+            m_tabHost->SetTitle(view->GetViewWindow(), QString::fromStdString(title.caption),
+                                QString::fromStdString(title.toolTip));
+    }
+}
+
+void CMainFrame::StepTab(int step)
+{
+    const int count = m_tabHost->count();
+    if (count > 1)
+        m_tabHost->setCurrentIndex((m_tabHost->currentIndex() + step + count) % count);
 }
 
 void CMainFrame::OnConnect()
@@ -362,6 +359,8 @@ void CMainFrame::OnConnect()
                                 ID_ELEMENT_REFRESH})
         OnCommand(step);
     m_pane->show();
+    if (QWidget* view = GetActiveViewWindow())
+        view->setFocus();
 }
 
 void CMainFrame::ShowEncryption()
@@ -379,7 +378,7 @@ void CMainFrame::ShowEncryption()
 void CMainFrame::OnAbout()
 {
     QWidget* active = QApplication::activeWindow();
-    CAboutDlg dialog(active ? active : this);
+    CAboutDlg dialog(m_session.GetServerInfo(), active ? active : this);
     Prompter().RunDialog(dialog);
 }
 

@@ -18,12 +18,12 @@
 class CDBSession;
 class CGreenPane;
 class CJournalKeeper;
+class CTabHost;
 class CTabManager;
 class CTabOpener;
 class CXmlConfig;
 class QAction;
 class QLabel;
-class QTabWidget;
 
 class CMainFrame : public QMainWindow, public IFrame
 {
@@ -46,10 +46,13 @@ public:
     const QFont& GetEditorFont() override { return m_editorFont; }
     void SetViewBusy(IView* view, bool busy) override;
     void ObjectsChanged(EObjectKind kind) override;
+    std::string GetLastFolder() override { return m_lastFolder; }
+    void SetLastFolder(const std::string& folder) override { m_lastFolder = folder; }
 
     // Runs one command of the command table.
     void OnCommand(uint16_t id);
-    // The idle update: enables the view commands the active view allows.
+    // The idle update: enables the view commands the active view allows and
+    // brings the tabs' titles up to date.
     void UpdateCommandStates();
 
     CTabManager& Tabs() { return *m_tabs; }
@@ -85,6 +88,8 @@ private:
     void OnHistory();
     void OnKeepTabs();
     void SendToFocusWidget(const char* slot);
+    // Makes the tab step places to the right (left when negative) current, round the strip.
+    void StepTab(int step);
 
     CXmlConfig& m_config;
     CDBSession& m_session;
@@ -97,7 +102,7 @@ private:
     std::unique_ptr<CTabOpener> m_opener;
     QFont m_editorFont;
     CGreenPane* m_pane = nullptr;
-    QTabWidget* m_tabHost = nullptr;
+    CTabHost* m_tabHost = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_encryptionLabel = nullptr;
     SLoginOverrides m_startLogin;
@@ -106,6 +111,7 @@ private:
     // The icons of the tabs marked busy, to put back when they are idle.
     std::map<QWidget*, QIcon> m_idleIcons;
     QMetaObject::Connection m_idleConnection;
+    std::string m_lastFolder;
 };
 
 // Constructs the frame, shows it and runs the event loop until the window

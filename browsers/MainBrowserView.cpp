@@ -1,6 +1,7 @@
 #include "browsers/MainBrowserView.h"
 
 #include "browsers/DBLeftView.h"
+#include "browsers/FilterBox.h"
 #include "db/Catalogue.h"
 #include "db/DBSession.h"
 #include "ui/CommandIds.h"
@@ -11,6 +12,7 @@
 #include "ui/ReportGrid.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -33,6 +35,7 @@ CMainBrowserView::~CMainBrowserView()
 {
     DeleteWidget(m_list);
     DeleteWidget(m_listPane);
+    DeleteWidget(m_leftSide);
     DeleteWidget(m_details);
     DeleteWidget(m_detailPane);
     DeleteWidget(m_splitter);
@@ -43,8 +46,30 @@ void CMainBrowserView::CreateView(QWidget* host)
     m_splitter = new QSplitter(Qt::Horizontal, host);
     m_splitter->setChildrenCollapsible(false);
 
-    m_listPane = new CGreenPane(m_splitter);
+    // The left side: the filter box, the "matches nothing" line while it shows, the object list.
+    m_leftSide = new QWidget(m_splitter);
+    auto* leftLayout = new QVBoxLayout(m_leftSide);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    m_listPane = new CGreenPane(m_leftSide);
     m_list = new CDBLeftView(m_context.frame, m_kind.rowIcon, m_kind.noun, m_listPane);
+    m_filter = new CFilterBox(m_list, m_leftSide);
+    m_filter->setObjectName(QStringLiteral("filter"));
+    const QString filterName = QStringLiteral("Filter %1").arg(QString::fromUtf8(m_kind.noun));
+    m_filter->setPlaceholderText(filterName);
+    m_filter->setAccessibleName(filterName);
+    m_noMatch = new QLabel(m_leftSide);
+    m_noMatch->setObjectName(QStringLiteral("noMatch"));
+    m_noMatch->setContentsMargins(4, 2, 4, 2);
+    m_noMatch->hide();
+    leftLayout->addWidget(m_filter);
+    leftLayout->addWidget(m_noMatch);
+    leftLayout->addWidget(m_listPane, 1);
+    QObject::connect(m_filter, &QLineEdit::textChanged, m_list, [this](const QString& text) {
+        m_list->SetFilter(text);
+        ShowNoMatch();
+    });
+    QWidget::setTabOrder(m_filter, m_list);
     m_rightSide = new QWidget(m_splitter);
     m_rightLayout = new QVBoxLayout(m_rightSide);
     m_rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -58,8 +83,10 @@ void CMainBrowserView::CreateView(QWidget* host)
     m_list->setFont(font);
     m_details->setFont(font);
 
-    m_splitter->addWidget(m_listPane);
+    m_splitter->addWidget(m_leftSide);
     m_splitter->addWidget(m_rightSide);
+    // A browser that becomes current has the keyboard in its object list.
+    m_splitter->setFocusProxy(m_list);
     // The bar keeps its distance from the left edge; the right pane takes the change.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
@@ -174,6 +201,8 @@ void CMainBrowserView::TellNotAvailable(uint16_t id)
 CDBLeftView* CMainBrowserView::ObjectList() const { return m_list; }
 CReportGrid* CMainBrowserView::DetailList() const { return m_details; }
 CGreenPane* CMainBrowserView::ListPane() const { return m_listPane; }
+CFilterBox* CMainBrowserView::FilterBox() const { return m_filter; }
+QLabel* CMainBrowserView::NoMatchLabel() const { return m_noMatch; }
 CGreenPane* CMainBrowserView::DetailPane() const { return m_detailPane; }
 
 void CMainBrowserView::ReadCatalogue(const std::function<bool(CCatalogue&, std::string&)>& read)
@@ -206,6 +235,15 @@ void CMainBrowserView::FillObjectList()
         return false;
     });
     m_list->Fill(m_context.session.GetDatabase(), names);
+    ShowNoMatch();
+}
+
+void CMainBrowserView::ShowNoMatch()
+{
+    const bool none = !m_list->Filter().isEmpty() && m_list->Model().RowCount() == 0;
+    if (none)
+        m_noMatch->setText(QStringLiteral("No %1 match \"%2\"").arg(QString::fromUtf8(m_kind.noun), m_list->Filter()));
+    m_noMatch->setVisible(none);
 }
 
 void CMainBrowserView::UpdateDetails()

@@ -13,8 +13,10 @@
 
 class CCatalogue;
 class CDBLeftView;
+class CFilterBox;
 class CGreenPane;
 class CReportGrid;
+class QLabel;
 class QSplitter;
 class QVBoxLayout;
 class QWidget;
@@ -50,6 +52,9 @@ public:
     CDBLeftView* ObjectList() const;
     CReportGrid* DetailList() const;
     CGreenPane* ListPane() const;
+    CFilterBox* FilterBox() const;
+    // Says that the filter matches nothing; hidden otherwise.
+    QLabel* NoMatchLabel() const;
     CGreenPane* DetailPane() const;
 
 private:
@@ -61,10 +66,15 @@ private:
     void RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&));
     // The kind has no such verb: says so in the status bar.
     void TellNotAvailable(uint16_t id);
+    void ShowNoMatch();
 
     const CBrowserKind& m_kind;
     CBrowserContext m_context;
     QPointer<QSplitter> m_splitter;
+    // The splitter's left pane: the filter box, the no-match line and the list's pane.
+    QPointer<QWidget> m_leftSide;
+    QPointer<CFilterBox> m_filter;
+    QPointer<QLabel> m_noMatch;
     QPointer<CGreenPane> m_listPane;
     QPointer<CGreenPane> m_detailPane;
     QPointer<CDBLeftView> m_list;

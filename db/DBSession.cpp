@@ -381,6 +381,12 @@ bool CDBSession::FetchColumns(std::vector<CResultColumn>& columns)
     return true;
 }
 
+std::string CDBSession::GetClientInfo()
+{
+    const char* info = mysql_get_client_info();
+    return info ? info : "";
+}
+
 std::string CDBSession::GetServerInfo() const
 {
     if (!m_mysql)

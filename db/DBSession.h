@@ -95,6 +95,8 @@ public:
     // "Not connected" or "No result selected".
     bool FetchColumns(std::vector<CResultColumn>& columns);
 
+    // The client library's version.
+    static std::string GetClientInfo();
     // Server facts where the server's kind matters; empty / false when not connected.
     std::string GetServerInfo() const;
     bool IsMariaDB() const;

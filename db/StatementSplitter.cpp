@@ -565,3 +565,42 @@ std::vector<std::string> SplitStatements(std::string_view text, const SqlModes& 
         return statements;
     }
 }
+
+std::optional<CStatementSpan> StatementAt(std::string_view text, size_t offset, const SqlModes& modes,
+                                          std::string* error)
+{
+    CStatementSplitter splitter(text);
+    std::string_view statement;
+    std::string message;
+    for (;;) {
+        const auto step = splitter.Next(modes, statement, message);
+        if (step == CStatementSplitter::EStep::End)
+            return std::nullopt;
+        if (step == CStatementSplitter::EStep::Error) {
+            if (error)
+                *error = message;
+            return std::nullopt;
+        }
+        const size_t start = static_cast<size_t>(statement.data() - text.data());
+        if (offset <= splitter.Position())
+            return CStatementSpan{start, splitter.Position(), statement, splitter.GetDelimiter()};
+    }
+}
+
+std::string StatementScript(const CStatementSpan& statement)
+{
+    if (statement.delimiter == ";")
+        return std::string(statement.text);
+    // A delimiter with blanks or a leading quote is written in a quote it does not hold.
+    std::string command = "DELIMITER ";
+    const std::string& delimiter = statement.delimiter;
+    if (delimiter.find_first_of(" \t") == std::string::npos && delimiter.find_first_of("'\"`") != 0) {
+        command += delimiter;
+    } else {
+        const char quote = delimiter.find('\'') == std::string::npos ? '\''
+                           : delimiter.find('"') == std::string::npos ? '"'
+                                                                       : '`';
+        command += quote + delimiter + quote;
+    }
+    return command + "\n" + std::string(statement.text);
+}

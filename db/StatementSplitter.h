@@ -3,6 +3,7 @@
 // quotes, comments, the DELIMITER command and compound statement bodies are
 // respected; chunks of nothing but blanks and comments are skipped.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     EStep Next(const SqlModes& modes, std::string_view& statement, std::string& error);
 
     const std::string& GetDelimiter() const { return m_delimiter; }
+    // Where the next call starts: after the last statement's delimiter.
+    size_t Position() const { return m_pos; }
 
 private:
     // Reads the argument of a DELIMITER line from pos and moves past the line.
@@ -41,3 +44,24 @@ private:
 // (stored in *error when given).
 std::vector<std::string> SplitStatements(std::string_view text, const SqlModes& modes = {},
                                          std::string* error = nullptr);
+
+// One statement of a script and where it lies: the text Next gives for it
+// (leading comments included) starts at start; end is just past its
+// delimiter; delimiter is the one in force for it.
+struct CStatementSpan
+{
+    size_t start = 0;
+    size_t end = 0;
+    std::string_view text;
+    std::string delimiter;
+};
+
+// The statement under the byte offset: the one whose text or delimiter holds
+// it or ends right before it, else the first one after it. None after the
+// last statement, or when a bad DELIMITER line comes first (its error text
+// is then stored in *error when given).
+std::optional<CStatementSpan> StatementAt(std::string_view text, size_t offset, const SqlModes& modes = {},
+                                          std::string* error = nullptr);
+
+// A script that the splitter reads back as exactly this one statement.
+std::string StatementScript(const CStatementSpan& statement);

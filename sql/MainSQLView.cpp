@@ -5,6 +5,7 @@
 #include "journal/IStatementHistory.h"
 #include "sql/IQueryTabJournal.h"
 #include "sql/QueryWorker.h"
+#include "db/StatementSplitter.h"
 #include "sql/SQLQueryView.h"
 #include "sql/SQLResultView.h"
 #include "ui/CommandIds.h"
@@ -13,8 +14,9 @@
 #include "ui/Prompter.h"
 #include "ui/ReportGrid.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -32,7 +34,6 @@ const char kSaveQuestion[] = "Do you want to save changes?";
 const char kRunningQuestion[] = "A query is running in this tab. Cancel it and close the tab?";
 // How long closing waits for a cancelled query before it cuts the connection.
 constexpr std::chrono::seconds kClosePatience(3);
-const char kFileFilter[] = "SQL files (*.sql);;All files (*)";
 
 CGreenPane* NewPane(QWidget* parent, QWidget* client)
 {
@@ -106,6 +107,7 @@ void CMainSQLView::CreateView(QWidget* host)
     m_lowerPane->addWidget(m_messagePane);
     m_lowerPane->addWidget(m_gridPane);
 
+    m_splitter->setFocusProxy(m_editor);
     m_splitter->addWidget(m_editorPane);
     m_splitter->addWidget(m_lowerPane);
     // The bar keeps its distance from the top; the lower part takes any change.
@@ -180,11 +182,14 @@ bool CMainSQLView::IsCommandEnabled(uint16_t id)
     switch (id) {
     case ID_QUERY_EXECUTE:
     case ID_QUERY_EXECUTE_SELECTION:
+    case ID_QUERY_EXECUTE_CURRENT:
+    case ID_QUERY_EXECUTE_KEY:
         return !IsRunning();
     case ID_QUERY_CANCEL:
         return IsRunning();
     case ID_QUERY_LOAD:
     case ID_QUERY_SAVE:
+    case ID_QUERY_SAVE_AS:
         return true;
     default:
         return false;
@@ -235,14 +240,29 @@ bool CMainSQLView::OnCommand(uint16_t id)
     case ID_QUERY_SAVE:
         OnSave();
         return true;
+    case ID_QUERY_EXECUTE_CURRENT:
+        OnExecuteCurrent();
+        return true;
+    case ID_QUERY_SAVE_AS:
+        OnSaveAs();
+        return true;
+    case ID_QUERY_EXECUTE_KEY:
+        if (m_editor->textCursor().hasSelection())
+            OnExecuteSelection();
+        else
+            OnExecute();
+        return true;
     default:
         return false;
     }
 }
 
-void CMainSQLView::OnExecute() { Run(m_editor->GetText(), true); }
+void CMainSQLView::OnExecute() { Run(m_editor->GetText(), true, 0); }
 
-void CMainSQLView::OnExecuteSelection() { Run(m_editor->GetSelectedText(), false); }
+void CMainSQLView::OnExecuteSelection()
+{
+    Run(m_editor->GetSelectedText(), false, m_editor->textCursor().selectionStart());
+}
 
 void CMainSQLView::OnCancel()
 {
@@ -250,7 +270,27 @@ void CMainSQLView::OnCancel()
         m_worker->Cancel();
 }
 
-void CMainSQLView::Run(const std::string& text, bool wholeText)
+void CMainSQLView::OnExecuteCurrent()
+{
+    const std::string text = m_editor->GetText();
+    SqlModes modes;
+    modes.noBackslashEscapes = m_session.ServerHasNoBackslashEscapes();
+    modes.ansiQuotes = text.find('"') != std::string::npos && m_session.ReadAnsiQuotes();
+    std::string error;
+    const std::optional<CStatementSpan> statement = StatementAt(text, m_editor->CursorOffset(), modes, &error);
+    if (statement) {
+        // The script may lead with the DELIMITER line the statement needs: the
+        // statement's place in the editor is where the script's text after it starts.
+        const std::string script = StatementScript(*statement);
+        const int base = m_editor->DocumentPosition(text, statement->start) -
+                         m_editor->DocumentPosition(script, script.size() - statement->text.size());
+        Run(script, false, base);
+    } else {
+        m_frame.SetStatusText(error.empty() ? "No statement at or after the cursor" : error);
+    }
+}
+
+void CMainSQLView::Run(const std::string& text, bool wholeText, int base)
 {
     if (IsRunning())
         return;
@@ -274,8 +314,7 @@ void CMainSQLView::Run(const std::string& text, bool wholeText)
         QObject::connect(m_worker.get(), &CQueryWorker::StatementStarted, this,
                          [this](int index, int) { emit StatementStarted(index); });
     }
-    const QTextCursor cursor = m_editor->textCursor();
-    m_run = {text, wholeText, wholeText ? 0 : cursor.selectionStart(), m_editor->document()->revision()};
+    m_run = {text, wholeText, base, m_editor->document()->revision()};
     m_runClock.start();
     m_worker->Start(text, m_session.GetConnectParams(), CScriptRunner::kDefaultRowLimit);
     m_frame.SetViewBusy(this, true);
@@ -426,13 +465,9 @@ void CMainSQLView::OnLoad()
 {
     if (!AskToSave())
         return;
-    QFileDialog dialog(m_splitter, QStringLiteral("Load"), QString(), kFileFilter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (Prompter().RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = AskFile(CSqlFileDialog::EMode::Load);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -455,25 +490,29 @@ void CMainSQLView::OnLoad()
     WriteJournalNow();
 }
 
-bool CMainSQLView::OnSave()
+bool CMainSQLView::OnSave() { return SaveTo(m_strFile.isEmpty() ? AskFile(CSqlFileDialog::EMode::Save) : m_strFile); }
+
+bool CMainSQLView::OnSaveAs() { return SaveTo(AskFile(CSqlFileDialog::EMode::Save)); }
+
+bool CMainSQLView::SaveTo(const QString& path)
 {
-    QString path = m_strFile;
-    if (path.isEmpty()) {
-        QFileDialog dialog(m_splitter, QStringLiteral("Save"), QString(), kFileFilter);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("sql"));
-        if (Prompter().RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        path = dialog.selectedFiles().constFirst();
-    }
-    if (!WriteFile(path))
+    if (path.isEmpty() || !WriteFile(path))
         return false;
     m_strFile = path;
     m_bModified = 0;
     m_bDiffers = false;
     WriteJournalNow();
     return true;
+}
+
+QString CMainSQLView::AskFile(CSqlFileDialog::EMode mode)
+{
+    CSqlFileDialog dialog(m_splitter, mode, CSqlFileDialog::StartFolder(m_strFile, m_frame.GetLastFolder()));
+    if (Prompter().RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    m_frame.SetLastFolder(QFileInfo(path).absolutePath().toStdString());
+    return path;
 }
 
 bool CMainSQLView::WriteFile(const QString& path)
@@ -486,4 +525,17 @@ bool CMainSQLView::WriteFile(const QString& path)
         return true;
     ShowError(m_splitter, QStringLiteral("Could not save \"%1\": %2").arg(path, file.errorString()));
     return false;
+}
+
+std::string CMainSQLView::Caption() const
+{
+    return m_strFile.isEmpty() ? "SQL" : QFileInfo(m_strFile).fileName().toStdString();
+}
+
+CTabTitle CMainSQLView::TabTitle()
+{
+    CTabTitle title{Caption(), QDir::toNativeSeparators(m_strFile).toStdString()};
+    if (m_bModified)
+        title.caption += '*';
+    return title;
 }

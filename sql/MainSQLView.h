@@ -3,6 +3,7 @@
 // result grid of the last run. Load and Save keep the text in .sql files.
 
 #include "db/QueryResult.h"
+#include "sql/SqlFileDialog.h"
 #include "ui/IView.h"
 
 #include <QElapsedTimer>
@@ -46,6 +47,10 @@ public:
     // when modified, asks to save: Yes saves and closes once saved, No
     // closes, Cancel keeps.
     bool CanClose() override;
+    // "SQL", or the file's name once loaded or saved.
+    std::string Caption() const;
+    // The caption, "*" after it while modified; the tool tip is the file's path.
+    CTabTitle TabTitle() override;
 
     // Runs one of the "Query" commands the frame hands to the active query tab.
     bool OnCommand(uint16_t id) override;
@@ -57,10 +62,15 @@ public:
     // Stops the running query; the statements after it do not run.
     void OnCancel();
     bool IsRunning() const;
+    // Runs the statement under the cursor (or the next one after it) as the
+    // splitter of Execute cuts it; m_bModified stays as it is. With none, says so.
+    void OnExecuteCurrent();
     // Asks the CanClose question first when modified, then reads a .sql file into the editor.
     void OnLoad();
     // Writes the text to the tab's file, asking for one the first time; true when saved.
     bool OnSave();
+    // Asks for a file, then writes the text to it; it becomes the tab's file.
+    bool OnSaveAs();
 
     const QString& FileName() const { return m_strFile; }
     // The text differs from the tab's file; without a file, it holds more than the template.
@@ -106,7 +116,8 @@ private:
         int revision = 0;
     };
 
-    void Run(const std::string& text, bool wholeText);
+    // Runs the text, which starts at base in the editor.
+    void Run(const std::string& text, bool wholeText, int base);
     void OnRunFinished(const CRunReport& report);
     // The outcome as the tab shows it: the grid, or the status and the summary.
     void ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result);
@@ -120,6 +131,9 @@ private:
     // The one place the statements of a run reach the history.
     void RecordStatements(const CRunReport& report);
     void WriteJournalNow();
+    bool SaveTo(const QString& path);
+    // The path chosen in the file dialog, empty when cancelled; remembers its folder in the frame.
+    QString AskFile(CSqlFileDialog::EMode mode);
 
     QPointer<QSplitter> m_splitter;
     QString m_strFile;

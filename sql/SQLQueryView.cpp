@@ -188,6 +188,11 @@ int CSQLQueryView::DocumentPosition(const std::string& text, size_t offset) cons
     return static_cast<int>(prefix.size() - breaks * (m_lineEnd.size() - 1));
 }
 
+size_t CSQLQueryView::CursorOffset() const
+{
+    return static_cast<size_t>(WithLineEnds(toPlainText().left(textCursor().position()), m_lineEnd).toUtf8().size());
+}
+
 void CSQLQueryView::SetText(const std::string& text)
 {
     const size_t lineBreak = text.find_first_of("\r\n");

@@ -33,6 +33,8 @@ public:
     std::string GetSelectedText() const;
     // The line end GetText writes.
     const QString& LineEnd() const { return m_lineEnd; }
+    // The cursor's place as a byte offset into GetText().
+    size_t CursorOffset() const;
 
     // One colouring pass over the blocks in view. Only lines whose text,
     // block-comment state, selected part or visibility changed since the last

@@ -36,6 +36,16 @@ enum ECommandId : uint16_t
     ID_DB_NEW_VIEW = 32855,
     ID_DB_NEW_ROUTINE = 32856,
 
+    ID_QUERY_EXECUTE_CURRENT = 32870,
+    ID_QUERY_SAVE_AS = 32871,
+    // F9: Execute selection when text is selected, else Execute.
+    ID_QUERY_EXECUTE_KEY = 32872,
+    ID_DB_CLOSE_TAB = 32873,
+    ID_TAB_NEXT = 32874,
+    ID_TAB_PREVIOUS = 32875,
+    // F10: opens the first menu of the menu bar.
+    ID_APP_MENU_BAR = 32876,
+
     // The statement history and closed tabs; whether query tabs stay open between runs.
     ID_QUERY_HISTORY = 32900,
     ID_DB_KEEP_TABS = 32901,

@@ -1,6 +1,7 @@
 #include "ui/CommandMenu.h"
 
 #include "ui/CommandEvent.h"
+#include "ui/CommandKeys.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,6 +18,7 @@ QMenu* BuildCommandMenu(const CMenuDef& def, QWidget* parent, QWidget* target)
         }
         QAction* action = menu->addAction(QString::fromUtf8(item.caption));
         action->setData(item.id);
+        action->setShortcuts(CommandKeys(item.id));
         const uint16_t id = item.id;
         QObject::connect(action, &QAction::triggered, menu, [receiver, id] {
             if (receiver)

@@ -33,4 +33,7 @@ public:
     // Objects of the kind were created, changed or dropped: the browsers of
     // that kind reload.
     virtual void ObjectsChanged(EObjectKind kind) = 0;
+    // The folder the last file dialog of any tab was accepted in; empty before the first.
+    virtual std::string GetLastFolder() = 0;
+    virtual void SetLastFolder(const std::string& folder) = 0;
 };

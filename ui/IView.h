@@ -2,8 +2,16 @@
 // The contract every tab view offers to the frame and the tab manager.
 
 #include <cstdint>
+#include <string>
 
 class QWidget;
+
+// What a tab shows of its view: the caption in the strip and its tool tip.
+struct CTabTitle
+{
+    std::string caption;
+    std::string toolTip;
+};
 
 class IView
 {
@@ -27,6 +35,9 @@ public:
     virtual void RefreshDetails() {}
     // True when the view may close now; asks first when m_bModified is set.
     virtual bool CanClose() = 0;
+    // The tab's title as it should read now; an empty caption keeps the one
+    // the tab was opened with. Asked at idle time.
+    virtual CTabTitle TabTitle() { return {}; }
 
     // Non-zero: the tab holds work that closing it would lose.
     int32_t m_bModified = 0;

@@ -48,14 +48,18 @@ void CTabManager::RemoveTab(QTabWidget& host, QWidget* window)
     RemoveView(window);
 }
 
-void CTabManager::CloseActiveTab()
+void CTabManager::CloseActiveTab() { CloseTab(m_frame.GetActiveViewWindow()); }
+
+void CTabManager::CloseTab(QWidget* window)
 {
     QTabWidget* host = TabHost();
-    QWidget* window = m_frame.GetActiveViewWindow();
     IView* view = FindView(window);
-    if (!host || !view || !view->CanClose())
+    if (!host || !view)
         return;
-    RemoveTab(*host, window);
+    if (view->m_bModified)
+        host->setCurrentWidget(window);
+    if (view->CanClose())
+        RemoveTab(*host, window);
 }
 
 bool CTabManager::CloseAllTabs()

@@ -35,6 +35,9 @@ public:
 
     // Closes the current tab when its view agrees.
     void CloseActiveTab();
+    // Closes the window's tab when its view agrees; a view holding unsaved
+    // work is made the current tab first, so it asks in view.
+    void CloseTab(QWidget* window);
     // Closes tabs from the current one on until one refuses; true when none is left.
     bool CloseAllTabs();
 

@@ -1,17 +1,23 @@
 // The tables browser on a database of 10,000 tables: Refresh (catalogue query
 // plus filling the list) against the bare catalogue query through the C API,
-// and selecting a table against a bare SHOW COLUMNS.
+// selecting a table against a bare SHOW COLUMNS, and filtering the list one
+// keystroke at a time against Qt's own filtering (a QSortFilterProxyModel over
+// a string list model in a table view of the same size), repaint included.
 
 #include "bench/support/BenchEnv.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "browsers/DBLeftView.h"
+#include "browsers/FilterBox.h"
 #include "browsers/MainBrowserView.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
 #include "ui/TabManager.h"
 
 #include <QApplication>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -29,6 +35,11 @@ namespace {
 constexpr int kTables = 10000;
 constexpr int kViews = 1000;
 constexpr int kCreators = 8;
+
+// Typing "t500" and taking it back again: the list narrows and widens.
+const char* const kTyping[] = {"t", "t5", "t50", "t500", "t50", "t5", "t", ""};
+// Every keystroke shows or hides all 10,000 rows.
+const char* const kAllRows[] = {"t", ""};
 
 uint16_t Port() { return static_cast<uint16_t>(std::atoi(BenchEnv("TABULANT_TEST_PORT").c_str())); }
 
@@ -135,6 +146,31 @@ private:
     std::map<std::string, double> m_times;
 };
 
+template <size_t N>
+void TypeInto(benchmark::State& state, const char* const (&keys)[N], CFilterBox& box, CDBLeftView& list)
+{
+    // Nothing chosen: no detail list to read when a row comes back.
+    list.clearSelection();
+    size_t key = 0;
+    for (auto _ : state) {
+        box.setText(QString::fromLatin1(keys[key++ % N]));
+        list.viewport()->repaint();
+    }
+    // The other benchmarks see the whole list.
+    box.clear();
+}
+
+template <size_t N>
+void FilterProxy(benchmark::State& state, const char* const (&keys)[N], QSortFilterProxyModel& proxy,
+                 QTableView& view)
+{
+    size_t key = 0;
+    for (auto _ : state) {
+        proxy.setFilterFixedString(QString::fromLatin1(keys[key++ % N]));
+        view.viewport()->repaint();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,6 +263,32 @@ int main(int argc, char** argv)
         }
     })->Unit(benchmark::kMillisecond);
 
+    // The filter box over the object list, and the baseline of the list's size.
+    CFilterBox& box = *browser->FilterBox();
+    QStringList qtNames;
+    for (const std::string& name : names)
+        qtNames << QString::fromStdString(name);
+    QStringListModel source(qtNames);
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    QTableView proxyView;
+    proxyView.setModel(&proxy);
+    proxyView.resize(list->size());
+    proxyView.show();
+    benchmark::RegisterBenchmark("Filter/ObjectList/Typing", [&](benchmark::State& state) {
+        TypeInto(state, kTyping, box, *list);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Filter/ProxyModel/Typing", [&](benchmark::State& state) {
+        FilterProxy(state, kTyping, proxy, proxyView);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Filter/ObjectList/AllRows", [&](benchmark::State& state) {
+        TypeInto(state, kAllRows, box, *list);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Filter/ProxyModel/AllRows", [&](benchmark::State& state) {
+        FilterProxy(state, kAllRows, proxy, proxyView);
+    })->Unit(benchmark::kMillisecond);
+
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -243,7 +305,15 @@ int main(int argc, char** argv)
         std::printf("Filling the list alone / bare catalogue query: %.2f\n", fill / query);
     if (columns > 0 && select > 0)
         std::printf("Selecting a table / bare SHOW COLUMNS: %.2f\n", select / columns);
+    for (const char* kind : {"Typing", "AllRows"}) {
+        const double ours = reporter.Time(std::string("Filter/ObjectList/") + kind);
+        const double qt = reporter.Time(std::string("Filter/ProxyModel/") + kind);
+        if (ours > 0 && qt > 0)
+            std::printf("Filter, %s: %.2f ms per keystroke (%.0f%% of a 16 ms frame); object list / proxy model: %.2f\n",
+                        kind, ours, ours / 16 * 100, ours / qt);
+    }
 
+    box.clear();
     frame.Tabs().CloseAllTabs();
     mysql_close(bare);
     MYSQL* admin = ConnectAdmin(nullptr);

@@ -141,6 +141,11 @@ void CConnectDlg::CreateControls()
 
     connect(m_ok, &QPushButton::clicked, this, &CConnectDlg::accept);
     setFixedSize(250 * unitX / 4, 130 * unitY / 8);
+
+    const std::pair<QLineEdit*, const char*> captions[] = {
+        {m_database, "Database"}, {m_user, "User"}, {m_password, "Password"}, {m_host, "Host"}, {m_port, "Port"}};
+    for (const auto& [box, caption] : captions)
+        box->setAccessibleName(QString::fromUtf8(caption));
 }
 
 void CConnectDlg::OnInitDialog(const SLoginPrefill& prefill)
@@ -190,12 +195,47 @@ void CConnectDlg::showEvent(QShowEvent* event)
     m_ok->setFocus(Qt::OtherFocusReason);
 }
 
-void CConnectDlg::accept() { OnCloseCmd(1); }
+void CConnectDlg::accept()
+{
+    if (m_attempt) {
+        if (!ReadBoxes(1))
+            return;
+        std::string error;
+        if (!m_attempt(*this, error)) {
+            ShowError(error);
+            return;
+        }
+    }
+    OnCloseCmd(1);
+}
+
+// Below everything else, across the dialog; the dialog grows to hold it.
+void CConnectDlg::ShowError(const std::string& error)
+{
+    if (!m_error) {
+        m_error = new QLabel(this);
+        m_error->setObjectName("error");
+        m_error->setWordWrap(true);
+        m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QPalette palette = m_error->palette();
+        palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
+        m_error->setPalette(palette);
+    }
+    const int margin = fontMetrics().height() / 2;
+    const int top = m_error->isHidden() ? height() : m_error->y();
+    m_error->setText(QString::fromStdString(error));
+    const int textHeight = m_error->heightForWidth(width() - 2 * margin);
+    m_error->setGeometry(margin, top, width() - 2 * margin, textHeight);
+    m_error->show();
+    setFixedSize(width(), top + textHeight + margin);
+}
+
+QString CConnectDlg::ErrorText() const { return m_error ? m_error->text() : QString(); }
 
 // Esc and the close box end here too.
 void CConnectDlg::reject() { OnCloseCmd(2); }
 
-void CConnectDlg::OnCloseCmd(int id)
+bool CConnectDlg::ReadBoxes(int id)
 {
     const auto tlsMode = static_cast<ETlsMode>(m_tls->currentData().toInt());
     const std::string caFile = BoxText(m_ca);
@@ -204,7 +244,7 @@ void CConnectDlg::OnCloseCmd(int id)
         if (const std::string problem = CheckCaFile(caFile); !problem.empty()) {
             Prompter().Message(this, QString::fromStdString(problem), {}, EButtons::Ok);
             m_ca->setFocus();
-            return;
+            return false;
         }
     }
     m_tlsMode = tlsMode;
@@ -215,6 +255,13 @@ void CConnectDlg::OnCloseCmd(int id)
     m_strDatabase = BoxText(m_database);
     m_strHost = BoxText(m_host);
     m_nPort = PortFromText(BoxText(m_port));
+    return true;
+}
+
+void CConnectDlg::OnCloseCmd(int id)
+{
+    if (!ReadBoxes(id))
+        return;
     if (m_save->isChecked()) {
         WriteLogin(m_config, CPasswordProtector(),
                    {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort, m_tlsMode,

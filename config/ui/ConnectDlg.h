@@ -1,6 +1,7 @@
 #pragma once
 // The modal "Connect" dialog: offers the saved login and saves the typed one
-// when "Save login information" is set.
+// when "Save login information" is set. With an attempt set, OK tries the
+// typed login first; a failure keeps the dialog open with the reason shown.
 
 #include "config/LoginPrefill.h"
 #include "config/OptionFiles.h"
@@ -8,11 +9,13 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CXmlConfig;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,6 +27,12 @@ public:
     // command line's values replace what they name.
     CConnectDlg(CXmlConfig& config, QWidget* owner = nullptr, const SLoginOverrides& overrides = {},
                 const COptionFiles& optionFiles = COptionFiles::ReadDefault());
+
+    // Tries the login in the members; true when connected, else the reason in error.
+    using Attempt = std::function<bool(const CConnectDlg& dialog, std::string& error)>;
+    void SetAttempt(Attempt attempt) { m_attempt = std::move(attempt); }
+    // The reason of the last failed attempt as shown; empty before one.
+    QString ErrorText() const;
 
     void accept() override;
     void reject() override;
@@ -53,6 +62,10 @@ private:
     void OnInitDialog(const SLoginPrefill& prefill);
     void OnCloseCmd(int id);
     void UpdateEnabledBoxes();
+    // Reads the boxes into the members; false, and nothing kept, when OK
+    // (id 1) meets a CA file that cannot serve.
+    bool ReadBoxes(int id);
+    void ShowError(const std::string& error);
 
     CXmlConfig& m_config;
     QPushButton* m_ok = nullptr;
@@ -65,4 +78,6 @@ private:
     QComboBox* m_tls = nullptr;
     QLineEdit* m_ca = nullptr;
     QLineEdit* m_socket = nullptr;
+    QLabel* m_error = nullptr;
+    Attempt m_attempt;
 };

@@ -42,6 +42,7 @@ void CEditorView::CreateView(QWidget* parent)
     CreateFields(*top, *layout);
     QObject::connect(m_nameBox, &QLineEdit::textChanged, m_form, [this] { m_bModified = 1; });
 
+    m_pane->setFocusProxy(m_nameBox);
     m_pane->SetClient(m_form, true);
     m_pane->setGeometry(parent->rect());
 }

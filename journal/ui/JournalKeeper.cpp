@@ -94,7 +94,7 @@ void CJournalKeeper::UpdatePlace(CMainSQLView& tab, CTracked& tracked)
     const int index = host ? host->indexOf(tab.GetViewWindow()) : -1;
     if (index < 0)
         return;
-    tracked.caption = host->tabText(index).toStdString();
+    tracked.caption = tab.Caption();
     if (!tracked.positionFixed)
         tracked.position = index;
 }

@@ -1,5 +1,6 @@
 #include "app/ConnectWithDialog.h"
 
+#include "config/ui/ConnectDlg.h"
 #include "ui/IFrame.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -34,6 +36,8 @@ public:
     const QFont& GetEditorFont() override { return m_font; }
     void SetViewBusy(IView*, bool) override {}
     void ObjectsChanged(EObjectKind) override {}
+    std::string GetLastFolder() override { return {}; }
+    void SetLastFolder(const std::string&) override {}
 
     std::vector<std::string> statuses;
     std::vector<std::string> titles;
@@ -111,6 +115,46 @@ TEST_F(ConnectWithDialogTest, FailedReconnectLeavesTheSessionNotConnected)
     EXPECT_NE(status.find("Access denied"), std::string::npos) << status;
     EXPECT_EQ(status.find("not-the-password"), std::string::npos);
     EXPECT_EQ(m_frame.titles.back(), "Tabulant");
+    test_server::DropDatabase(database);
+}
+
+// A failed connect keeps the dialog open with the server's error and what was
+// typed; corrected, the next OK connects.
+TEST_F(ConnectWithDialogTest, AFailedConnectKeepsTheDialogOpenToCorrectIt)
+{
+    const std::string database = test_server::FreshDatabase(test_server::UniqueName("cfg_retry"));
+    const TestLogin login = test_server::Admin();
+    std::string shownError;
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        auto& connect = dynamic_cast<CConnectDlg&>(dialog);
+        SDialogBoxes boxes(dialog);
+        boxes.user->setText(QString::fromStdString(login.user));
+        boxes.password->setText(QStringLiteral("wrong"));
+        boxes.database->setText(QString::fromStdString(database));
+        boxes.host->setText(QString::fromStdString(login.host));
+        boxes.port->setText(QString::number(login.port));
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(m_session.IsConnected());
+        shownError = connect.ErrorText().toStdString();
+        EXPECT_EQ(shownError, m_session.GetErrorText());
+        auto* error = dialog.findChild<QLabel*>("error");
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_LE(error->geometry().bottom(), dialog.height());
+        EXPECT_EQ(boxes.password->text(), "wrong");
+        EXPECT_EQ(boxes.database->text().toStdString(), database);
+
+        boxes.password->setText(QString::fromStdString(login.password));
+        QTest::keyClick(boxes.password, Qt::Key_Return);
+    });
+    EXPECT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
+    EXPECT_NE(shownError.find("Access denied"), std::string::npos) << shownError;
+    EXPECT_TRUE(m_session.IsConnected());
+    EXPECT_EQ(m_session.GetDatabase(), database);
+    EXPECT_EQ(m_frame.statuses, (std::vector<std::string>{"Connection failed |" + shownError, "Connected successfull|"}));
+    EXPECT_EQ(m_frame.titles, (std::vector<std::string>{"Tabulant", "Tabulant :: " + database}));
     test_server::DropDatabase(database);
 }
 

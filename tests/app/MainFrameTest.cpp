@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -44,12 +45,15 @@ std::vector<std::string> MenuItems(CMainFrame& frame)
     return items;
 }
 
+// A caption as it reads, without the "&" of its mnemonic.
+std::string Plain(const QString& caption) { return QString(caption).remove(QLatin1Char('&')).toStdString(); }
+
+// The item at "Menu/Caption", the captions read without their "&".
 QAction* MenuAction(CMainFrame& frame, const std::string& path)
 {
     for (QAction* top : frame.menuBar()->actions())
         for (QAction* item : top->menu()->actions())
-            if (!item->isSeparator() &&
-                top->text().toStdString() + "/" + item->text().toStdString() == path)
+            if (!item->isSeparator() && Plain(top->text()) + "/" + Plain(item->text()) == path)
                 return item;
     return nullptr;
 }
@@ -72,29 +76,75 @@ TEST_F(MainFrameTest, StartsWithTitleReadyAndNoTabs)
 TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
 {
     const std::vector<std::string> expected = {
-        "Database/Connect 32836",     "Database/-",
-        "Database/Show tables 32830", "Database/Show views 32839",
-        "Database/Show routines 32840", "Database/Show query 32831",
-        "Database/-",                 "Database/New table 32854",
-        "Database/New view 32855",    "Database/New routine 32856",
-        "Database/-",                 "Database/Close all tabs 32835",
-        "Database/Keep query tabs 32901",
-        "Elements/Browse 32848",      "Elements/-",
-        "Elements/Create 32849",      "Elements/Edit 32850",
-        "Elements/Drop 32851",        "Elements/-",
-        "Elements/Refresh 32841",     "Query/Execute 32823",
-        "Query/Execute selection 32829", "Query/Cancel 32860", "Query/-",
-        "Query/Load 32825",           "Query/Save 32826",
-        "Query/-",                    "Query/History 32900",
-        "Fields/Add 32814",           "Fields/Edit 32815",
-        "Fields/Drop 32816",          "Fields/Key 1011",
-        "Fields/-",                   "Fields/Build script 32817",
-        "Help/About Tabulant... 57664",
+        "&Database/&Connect 32836",         "&Database/-",
+        "&Database/Show &tables 32830",     "&Database/Show &views 32839",
+        "&Database/Show &routines 32840",   "&Database/Show &query 32831",
+        "&Database/-",                      "&Database/&New table 32854",
+        "&Database/New vie&w 32855",        "&Database/New r&outine 32856",
+        "&Database/-",                      "&Database/C&lose tab 32873",
+        "&Database/Close &all tabs 32835",  "&Database/&Keep query tabs 32901",
+        "&Elements/&Browse 32848",
+        "&Elements/-",                      "&Elements/&Create 32849",
+        "&Elements/&Edit 32850",            "&Elements/&Drop 32851",
+        "&Elements/-",                      "&Elements/&Refresh 32841",
+        "&Query/E&xecute 32823",            "&Query/Execute selec&tion 32829",
+        "&Query/Execute c&urrent statement 32870", "&Query/&Cancel 32860",
+        "&Query/-",
+        "&Query/&Load 32825",               "&Query/&Save 32826",
+        "&Query/Save &as 32871",            "&Query/-",
+        "&Query/&History 32900",            "F&ields/&Add 32814",
+        "F&ields/&Edit 32815",              "F&ields/&Drop 32816",
+        "F&ields/&Key 1011",                "F&ields/-",
+        "F&ields/&Build script 32817",      "&Help/&About Tabulant... 57664",
     };
     EXPECT_EQ(MenuItems(*frame), expected);
+}
+
+// Every menu and every item of a menu has its own letter.
+TEST_F(MainFrameTest, MnemonicsAreOnePerMenuAndItem)
+{
+    auto letter = [](const QString& caption) {
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        EXPECT_GE(amp, 0) << caption.toStdString();
+        EXPECT_EQ(caption.count(QLatin1Char('&')), 1) << caption.toStdString();
+        return amp < 0 || amp + 1 >= caption.size() ? QChar() : caption[amp + 1].toLower();
+    };
+    std::set<QChar> bar;
+    for (QAction* top : frame->menuBar()->actions()) {
+        EXPECT_TRUE(bar.insert(letter(top->text())).second) << top->text().toStdString();
+        std::set<QChar> items;
+        for (QAction* item : top->menu()->actions()) {
+            if (!item->isSeparator()) {
+                EXPECT_TRUE(items.insert(letter(item->text())).second) << item->text().toStdString();
+            }
+        }
+    }
+}
+
+// The menus show each command's first key.
+TEST_F(MainFrameTest, MenusShowTheKeys)
+{
+    const std::map<std::string, QKeySequence> shown = {
+        {"Query/Execute", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"Query/Execute selection", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return)},
+        {"Query/Execute current statement", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return)},
+        {"Query/Load", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"Query/Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Query/Save as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"Database/Show query", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"Database/Close tab", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"Elements/Browse", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"Elements/Refresh", QKeySequence(Qt::Key_F5)},
+        {"Query/Cancel", QKeySequence(Qt::Key_Escape)},
+    };
     for (QAction* top : frame->menuBar()->actions())
-        for (QAction* item : top->menu()->actions())
-            EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+        for (QAction* item : top->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const std::string path = Plain(top->text()) + "/" + Plain(item->text());
+            const auto found = shown.find(path);
+            EXPECT_EQ(item->shortcut(), found == shown.end() ? QKeySequence() : found->second) << path;
+        }
 }
 
 TEST_F(MainFrameTest, ToolBarHasItsButtonsWithIcons)
@@ -110,6 +160,13 @@ TEST_F(MainFrameTest, ToolBarHasItsButtonsWithIcons)
     }
     EXPECT_EQ(ids, (std::vector<int>{32836, 0, 32830, 32839, 32840, 32831, 0, 32841, 32823, 32829, 32860}));
     EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+    // A button with a key names it in its tool tip.
+    std::map<int, std::string> tips;
+    for (QAction* action : bar->actions())
+        tips[action->data().toInt()] = action->toolTip().toStdString();
+    EXPECT_EQ(tips[ID_QUERY_EXECUTE], "Execute (Ctrl+Return)");
+    EXPECT_EQ(tips[ID_ELEMENT_REFRESH], "Refresh (F5)");
+    EXPECT_EQ(tips[ID_DB_CONNECT], "Connect");
 }
 
 struct EnabledCase
@@ -122,6 +179,7 @@ struct EnabledCase
 
 const std::vector<std::string> kViewItems = {
     "Query/Execute",   "Query/Execute selection", "Query/Cancel", "Query/Load",  "Query/Save",
+    "Query/Execute current statement", "Query/Save as",
     "Elements/Browse", "Elements/Refresh",        "Elements/Create", "Elements/Edit",
     "Elements/Drop",   "Fields/Add",              "Fields/Edit", "Fields/Drop",
     "Fields/Build script", "Fields/Key",
@@ -130,7 +188,7 @@ const std::vector<std::string> kViewItems = {
 const std::vector<std::string> kAlwaysItems = {
     "Database/Connect",     "Database/Show tables", "Database/Show views",
     "Database/Show routines", "Database/Show query", "Database/New table",
-    "Database/New view",    "Database/New routine", "Database/Close all tabs",
+    "Database/New view",    "Database/New routine", "Database/Close tab", "Database/Close all tabs",
     "Database/Keep query tabs", "Query/History", "Help/About Tabulant...",
 };
 
@@ -180,12 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "Elements/Refresh"}},
         EnabledCase{"Query",
                     true,
-                    {ID_QUERY_EXECUTE, ID_QUERY_LOAD, ID_QUERY_SAVE, ID_QUERY_EXECUTE_SELECTION},
-                    {"Query/Execute", "Query/Execute selection", "Query/Load", "Query/Save"}},
+                    {ID_QUERY_EXECUTE, ID_QUERY_LOAD, ID_QUERY_SAVE, ID_QUERY_EXECUTE_SELECTION,
+                     ID_QUERY_EXECUTE_CURRENT, ID_QUERY_SAVE_AS},
+                    {"Query/Execute", "Query/Execute selection", "Query/Load", "Query/Save",
+                     "Query/Execute current statement", "Query/Save as"}},
         EnabledCase{"RunningQuery",
                     true,
-                    {ID_QUERY_CANCEL, ID_QUERY_LOAD, ID_QUERY_SAVE},
-                    {"Query/Cancel", "Query/Load", "Query/Save"}},
+                    {ID_QUERY_CANCEL, ID_QUERY_LOAD, ID_QUERY_SAVE, ID_QUERY_SAVE_AS},
+                    {"Query/Cancel", "Query/Load", "Query/Save", "Query/Save as"}},
         EnabledCase{"TableEditor",
                     true,
                     {ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,
@@ -215,23 +275,25 @@ TEST_F(MainFrameTest, StatesFollowTheTabThatBecomesCurrent)
     EXPECT_FALSE(MenuAction(*frame, "Elements/Refresh")->isEnabled());
 }
 
-TEST_F(MainFrameTest, ViewCommandsGoToTheActiveView)
+TEST_F(MainFrameTest, ViewCommandsGoToTheActiveViewWhenItTakesThem)
 {
     for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_KEY})
         SendCommand(frame.get(), id);
 
-    CTestView* first = Open("first");
-    CTestView* active = Open("second");
+    const std::set<uint16_t> taken = {ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,
+                                      ID_FIELD_BUILD_SCRIPT, ID_QUERY_EXECUTE};
+    CTestView* first = Open("first", taken);
+    CTestView* active = Open("second", taken);
 
     MenuAction(*frame, "Fields/Key")->setEnabled(true);
     MenuAction(*frame, "Fields/Key")->trigger();
     for (const uint16_t id : {ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP, ID_FIELD_BUILD_SCRIPT,
-                              ID_QUERY_EXECUTE, ID_ELEMENT_REFRESH})
+                              ID_QUERY_EXECUTE, ID_ELEMENT_REFRESH, ID_QUERY_SAVE})
         SendCommand(frame.get(), id);
 
+    // Refresh and Save are not the view's: they never reach it, even sent directly.
     EXPECT_EQ(active->m_commands, (std::vector<uint16_t>{ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,
-                                                         ID_FIELD_BUILD_SCRIPT, ID_QUERY_EXECUTE,
-                                                         ID_ELEMENT_REFRESH}));
+                                                         ID_FIELD_BUILD_SCRIPT, ID_QUERY_EXECUTE}));
     EXPECT_TRUE(first->m_commands.empty());
 }
 
@@ -321,6 +383,14 @@ TEST_F(MainFrameTest, AboutBoxShowsIconDescriptionAndOk)
         }
         EXPECT_EQ(icons, 1);
         EXPECT_EQ(framedTexts, 1);
+        // Not connected: the program's, Qt's and the client library's versions, no server's.
+        auto* versions = dialog.findChild<QLabel*>("versions");
+        ASSERT_NE(versions, nullptr);
+        const QStringList lines = versions->text().split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], QStringLiteral("Version " TABULANT_VERSION));
+        EXPECT_EQ(lines[1], QStringLiteral("Qt ") + qVersion());
+        EXPECT_EQ(lines[2].toStdString(), "Client library " + CDBSession::GetClientInfo());
         auto* box = dialog.findChild<QDialogButtonBox*>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->buttons().size(), 1);
@@ -450,8 +520,9 @@ TEST_P(CloseMainWindow, WithAModifiedQueryTabClosesEveryTabOrKeepsRunning)
     if (c.closes) {
         EXPECT_TRUE(tabs->Views().empty());
     } else {
-        EXPECT_EQ(Captions(), (std::vector<std::string>{"SQL", "other"}));
-        EXPECT_EQ(CurrentCaption(), "SQL");
+        // The query tab still holds its unsaved script.
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"SQL*", "other"}));
+        EXPECT_EQ(CurrentCaption(), "SQL*");
     }
     const QStringList files = QDir(directory.path()).entryList(QDir::Files);
     if (*c.saveAs) {

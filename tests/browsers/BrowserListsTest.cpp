@@ -77,11 +77,14 @@ TEST_F(BrowserTest, WithABrowserActiveTheElementCommandsAreTheEnabledViewCommand
         SCOPED_TRACE(show);
         Command(show);
         frame->UpdateCommandStates();
+        // The menu items, and the frame's keys of commands in no menu.
         std::map<uint16_t, bool> enabled;
         for (QAction* menu : frame->menuBar()->actions())
             for (QAction* item : menu->menu()->actions())
                 if (!item->isSeparator())
                     enabled[item->data().value<uint16_t>()] = item->isEnabled();
+        for (QAction* key : frame->actions())
+            enabled[key->data().value<uint16_t>()] = key->isEnabled();
         for (const uint16_t id : kViewCommands) {
             const bool element = id == ID_ELEMENT_BROWSE || id == ID_ELEMENT_CREATE ||
                                  id == ID_ELEMENT_EDIT || id == ID_ELEMENT_DROP ||

@@ -256,7 +256,7 @@ TEST_F(BrowserTest, ContextMenuOffersTheElementsMenuAndItsCommandsReachTheFrame)
             for (QAction* action : menu->actions())
                 offered.push_back(action->isSeparator() ? QString("-") : action->text());
             for (QAction* action : menu->actions())
-                if (action->text() == caption)
+                if (QString(action->text()).remove(QLatin1Char('&')) == caption)
                     action->trigger();
             menu->close();
         });
@@ -270,7 +270,7 @@ TEST_F(BrowserTest, ContextMenuOffersTheElementsMenuAndItsCommandsReachTheFrame)
 
     choose("Edit");
     openMenu();
-    EXPECT_EQ(offered, (std::vector<QString>{"Browse", "-", "Create", "Edit", "Drop", "-", "Refresh"}));
+    EXPECT_EQ(offered, (std::vector<QString>{"&Browse", "-", "&Create", "&Edit", "&Drop", "-", "&Refresh"}));
     ASSERT_EQ(prompter.Texts(), (std::vector<QString>{"Nothing is selected"}));
 
     test_server::Admin("CREATE TABLE `" + s_database + "`.late (a int)");

@@ -51,6 +51,17 @@ protected:
     SLogin m_login;
 };
 
+TEST_F(ConnectDlgTest, TheBoxesAreNamedAfterTheirLabels)
+{
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        const std::pair<QLineEdit*, const char*> named[] = {{boxes.database, "Database"}, {boxes.user, "User"},
+                                                            {boxes.password, "Password"}, {boxes.host, "Host"},
+                                                            {boxes.port, "Port"}};
+        for (const auto& [box, name] : named)
+            EXPECT_EQ(box->accessibleName(), name);
+    });
+}
+
 TEST_F(ConnectDlgTest, Layout)
 {
     Run([](QDialog& dialog, SDialogBoxes& boxes) {

@@ -337,7 +337,8 @@ TEST_F(JournalFrameTest, KeptTabsReopenAtTheNextStartWithoutAsking)
         auto* view = dynamic_cast<CMainSQLView*>(frame->Tabs().FindView(Host()->widget(i)));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->m_editor->GetText(), texts[i]) << i;
-        EXPECT_EQ(Host()->tabText(i), QStringLiteral("SQL"));
+        // The tab with unsaved work says so.
+        EXPECT_EQ(Host()->tabText(i), i == 1 ? QStringLiteral("SQL*") : QStringLiteral("SQL"));
         EXPECT_EQ(view->m_bModified != 0, i == 1) << i;
     }
     auto* last = dynamic_cast<CMainSQLView*>(frame->Tabs().FindView(Host()->widget(1)));

@@ -128,8 +128,8 @@ TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
     QStringList captions;
     for (QAction* action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(captions,
-              (QStringList{"Execute", "Execute selection", "Cancel", "-", "Load", "Save", "-", "History"}));
+    EXPECT_EQ(captions, (QStringList{"E&xecute", "Execute selec&tion", "Execute c&urrent statement", "&Cancel", "-",
+                                     "&Load", "&Save", "Save &as", "-", "&History"}));
     for (QAction* action : menu->actions())
         EXPECT_TRUE(action->isEnabled());
 

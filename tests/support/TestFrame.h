@@ -41,6 +41,8 @@ public:
     // The views marked busy now, and every kind reported changed, in order.
     std::set<IView*> busy;
     std::vector<EObjectKind> changed;
+    std::string GetLastFolder() override { return m_lastFolder; }
+    void SetLastFolder(const std::string& folder) override { m_lastFolder = folder; }
 
 protected:
     // Commands sent to the window (context menus) go to the active view.
@@ -51,4 +53,5 @@ private:
     QLabel* m_status;
     QFont m_font;
     std::unique_ptr<CTabManager> m_tabs;
+    std::string m_lastFolder;
 };
