@@ -167,16 +167,17 @@ TEST_F(ExportTest, CancelEndsWithinASecondLeavesNoFileAndStopsTheServer)
         // A word of the statement, for the server's process list.
         const char* marker;
     } cases[] = {
-        {"SET @few = 10; SELECT seq, REPEAT('x', 100) AS pad FROM seq_1_to_50000000 WHERE seq <= IFNULL(@few, 50000000)",
-         true, "seq_1_to_50000000"},
-        {"SET @quick = 1; SELECT IF(@quick, 1, SLEEP(60)) AS slow", false, "SLEEP(60)"},
+        {"SET @few = 10; SELECT seq, REPEAT('x', 100) AS export_cancel_rows FROM seq_1_to_50000000 "
+         "WHERE seq <= IFNULL(@few, 50000000)",
+         true, "export_cancel_rows"},
+        {"SET @quick = 1; SELECT IF(@quick, 1, SLEEP(60)) AS export_cancel_sleep", false, "export_cancel_sleep"},
     };
     for (const auto& c : cases) {
         CMainSQLView* view = ShowResult(c.script);
         const auto running = [&] {
             return test_server::AdminRows("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%" +
-                                          std::string(c.marker) + "%' AND ID <> CONNECTION_ID()") !=
-                   std::vector<std::string>{"0"};
+                                          std::string(c.marker) + "%' AND DB = '" + s_database +
+                                          "' AND ID <> CONNECTION_ID()") != std::vector<std::string>{"0"};
         };
         QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
         QSignalSpy progress(view->m_results->m_progress, &QProgressBar::valueChanged);

@@ -91,7 +91,7 @@ TEST_F(ResultGridTest, TheRowLimitIsASetting)
 {
     SResultSettings settings;
     settings.rowLimit = 3;
-    tabs->OpenTab(new CMainSQLView(*frame, *session, "SELECT seq FROM seq_1_to_10", settings), "SQL", IDI_TAB_QUERY);
+    tabs->OpenTab(new CMainSQLView(*frame, *session, "SELECT seq FROM seq_1_to_10", nullptr, nullptr, settings), "SQL", IDI_TAB_QUERY);
     Command(ID_QUERY_EXECUTE);
     auto* view = dynamic_cast<CMainSQLView*>(tabs->ActiveView());
     ASSERT_NE(view, nullptr);
