@@ -169,8 +169,9 @@ CExportOutcome CResultExport::Run(const CExportRequest& request, const std::func
             error = session.GetErrorText();
         written = error.empty() && file.Write(buffer, error);
     }
-    // Rows still coming are not waited for: the connection is cut, and the
-    // statement is ended on the server, which may still be working on it.
+    // Rows still coming are not waited for: the connection is cut, and ended
+    // on the server too, which may still be working on the statement or
+    // waiting to send its rows.
     if (const int socket = session.GetSocket(); stopped && socket >= 0)
         shutdown(socket, SHUT_RDWR);
     PublishSocket(-1);
@@ -178,7 +179,7 @@ CExportOutcome CResultExport::Run(const CExportRequest& request, const std::func
     if (stopped && threadId != 0) {
         CDBSession killer;
         if (killer.Connect(request.login))
-            killer.Query("KILL QUERY " + std::to_string(threadId));
+            killer.Query("KILL CONNECTION " + std::to_string(threadId));
     }
 
     if (Cancelled()) {
