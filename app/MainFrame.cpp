@@ -50,7 +50,8 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
                                   : std::make_unique<CJournalKeeper>(*this, statePath, ReadKeepTabs(config))),
       m_bKeepTabs(ReadKeepTabs(config)),
       m_tabs(std::make_unique<CTabManager>(*this)),
-      m_opener(std::make_unique<CTabOpener>(*this, *m_tabs, session, m_journal.get(), m_journal.get())),
+      m_opener(std::make_unique<CTabOpener>(*this, *m_tabs, session, m_journal.get(), m_journal.get(),
+                                            ReadResultSettings(config))),
       m_editorFont(QStringLiteral("Courier New"), 10)
 {
     m_editorFont.setStyleHint(QFont::TypeWriter);

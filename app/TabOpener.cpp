@@ -19,19 +19,19 @@
 #include <memory>
 
 CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQueryTabJournal* journal,
-                       IStatementHistory* history)
-    : m_frame(frame), m_tabs(tabs), m_session(session), m_journal(journal), m_history(history)
+                       IStatementHistory* history, const SResultSettings& settings)
+    : m_frame(frame), m_tabs(tabs), m_session(session), m_journal(journal), m_history(history), m_settings(settings)
 {
 }
 
 void CTabOpener::OpenQuery(const std::string& text)
 {
-    m_tabs.OpenTab(new CMainSQLView(m_frame, m_session, text, m_journal, m_history), "SQL", IDI_TAB_QUERY);
+    m_tabs.OpenTab(new CMainSQLView(m_frame, m_session, text, m_journal, m_history, m_settings), "SQL", IDI_TAB_QUERY);
 }
 
 void CTabOpener::RestoreQuery(const CJournalTab& tab)
 {
-    auto* view = new CMainSQLView(m_frame, m_session, tab.text, m_journal, m_history);
+    auto* view = new CMainSQLView(m_frame, m_session, tab.text, m_journal, m_history, m_settings);
     m_tabs.OpenTab(view, tab.caption.empty() ? "SQL" : tab.caption, IDI_TAB_QUERY);
     if (tab.text.empty())
         view->m_editor->SetText({});

@@ -3,6 +3,7 @@
 // kind), the table, view and routine editors (a new routine asks its type
 // first) and Browse's query.
 
+#include "config/Settings.h"
 #include "ui/ITabOpener.h"
 
 class CDBSession;
@@ -17,9 +18,10 @@ struct CBrowserKind;
 class CTabOpener : public ITabOpener
 {
 public:
-    // Query tabs report to the journal and the history when they are given.
+    // Query tabs report to the journal and the history when they are given,
+    // and follow the result settings.
     CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQueryTabJournal* journal = nullptr,
-               IStatementHistory* history = nullptr);
+               IStatementHistory* history = nullptr, const SResultSettings& settings = {});
 
     void OpenQuery(const std::string& text) override;
     // A query tab as the journal kept it: text, caption, file, flags and cursor.
@@ -43,4 +45,5 @@ private:
     CDBSession& m_session;
     IQueryTabJournal* m_journal;
     IStatementHistory* m_history;
+    const SResultSettings m_settings;
 };

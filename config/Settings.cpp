@@ -26,3 +26,15 @@ unsigned ReadConnectTimeout(CXmlConfig& config)
 bool ReadKeepTabs(CXmlConfig& config) { return config.GetValue("root/settings/keep_tabs", "0") == "1"; }
 
 void WriteKeepTabs(CXmlConfig& config, bool keep) { config.SetValue("root/settings/keep_tabs", keep ? "1" : "0"); }
+
+SResultSettings ReadResultSettings(CXmlConfig& config)
+{
+    SResultSettings settings;
+    const std::string text = config.GetValue("root/settings/row_limit");
+    uint32_t rows = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rows);
+    if (error == std::errc() && end == text.data() + text.size() && rows > 0)
+        settings.rowLimit = rows;
+    settings.nullCopy = config.GetValue("root/settings/null_copy");
+    return settings;
+}

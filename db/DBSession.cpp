@@ -58,6 +58,25 @@ void SetTlsOptions(MYSQL* mysql, const SConnectOptions& options)
 // lost during a query, and over TLS a read that met the connection's end.
 bool IsLostConnectionError(unsigned error) { return error == 2006 || error == 2013 || error == 2026; }
 
+// A type whose values are strings of bytes (not numbers, times or dates).
+bool HoldsBytes(enum_field_types type)
+{
+    switch (type) {
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_GEOMETRY:
+    case MYSQL_TYPE_BIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CDBSession::CDBSession()
@@ -189,6 +208,14 @@ std::string CDBSession::GetTlsVersion() const
     return version;
 }
 
+std::string CDBSession::GetCurrentSchema() const
+{
+    const char* schema = nullptr;
+    if (!m_mysql || mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SCHEMA, &schema) || !schema)
+        return {};
+    return schema;
+}
+
 bool CDBSession::Close()
 {
     FreeResult();
@@ -238,6 +265,57 @@ bool CDBSession::StoreResult()
         return false;
     }
     return true;
+}
+
+bool CDBSession::UseResult()
+{
+    FreeResult();
+    if (!m_mysql)
+        return false;
+    if (MYSQL_RES* result = mysql_use_result(m_mysql)) {
+        m_result = result;
+        m_fieldCount = mysql_num_fields(result);
+        return true;
+    }
+    if (mysql_errno(m_mysql) != 0) {
+        NoteFailure("Error: ");
+        return false;
+    }
+    if (mysql_field_count(m_mysql) != 0)
+        return false;
+    m_affectedRows = static_cast<int32_t>(mysql_affected_rows(m_mysql));
+    return DiscardPendingResults();
+}
+
+bool CDBSession::ReadRow(CResultRow* row)
+{
+    if (!m_mysql || !m_result)
+        return false;
+    const MYSQL_ROW cells = mysql_fetch_row(m_result);
+    if (!cells) {
+        if (mysql_errno(m_mysql) != 0)
+            NoteFailure("Error: ");
+        return false;
+    }
+    if (row) {
+        const unsigned long* lengths = mysql_fetch_lengths(m_result);
+        row->resize(m_fieldCount);
+        for (uint32_t i = 0; i < m_fieldCount; ++i) {
+            CCell& cell = (*row)[i];
+            cell.isNull = cells[i] == nullptr;
+            if (cell.isNull)
+                cell.bytes.clear();
+            else
+                cell.bytes.assign(cells[i], lengths[i]);
+        }
+    }
+    return true;
+}
+
+bool CDBSession::EndResult()
+{
+    FreeResult();
+    return m_mysql && DiscardPendingResults();
 }
 
 bool CDBSession::DiscardPendingResults()
@@ -373,9 +451,11 @@ bool CDBSession::FetchColumns(std::vector<CResultColumn>& columns)
         const MYSQL_FIELD& field = fields[i];
         CResultColumn column;
         column.name.assign(field.name, field.name_length);
-        // The binary character set's number is 63.
-        column.isBinary = (field.flags & BINARY_FLAG) != 0 && field.charsetnr == 63;
+        // The binary character set's number is 63; numbers and times carry it too.
+        column.isBinary = (field.flags & BINARY_FLAG) != 0 && field.charsetnr == 63 && HoldsBytes(field.type);
         column.isNumeric = IS_NUM(field.type);
+        column.table.assign(field.org_table, field.org_table_length);
+        column.baseName.assign(field.org_name, field.org_name_length);
         columns.push_back(std::move(column));
     }
     return true;

@@ -65,11 +65,27 @@ public:
     std::string GetTlsCipher() const;
     // The TLS protocol version ("TLSv1.3"); empty when not encrypted.
     std::string GetTlsVersion() const;
+    // The connection's default database as the server last reported it
+    // (after a USE too); empty when there is none.
+    std::string GetCurrentSchema() const;
 
     // One statement and its whole result.
     bool Query(const std::string& text);
     bool StoreResult();
     void FreeResult();
+
+    // One statement's result read row by row as the server sends it
+    // (mysql_use_result), so only the current row is held: UseResult after
+    // Query, ReadRow for each row in turn, EndResult when done. Nothing else
+    // may run on the connection in between. Without a result set UseResult
+    // gives the affected rows as StoreResult does, and EndResult is not needed.
+    bool UseResult();
+    // The next row into row, or skipped when row is null; false at the end and
+    // on an error (GetErrorText is then set).
+    bool ReadRow(CResultRow* row);
+    // Frees the result (rows not read are discarded) and the further results a
+    // CALL leaves; false on an error among those.
+    bool EndResult();
 
     // Accessors; each empties the last error first.
     uint32_t GetFieldCount();

@@ -5,6 +5,9 @@ void CQueryResult::Clear()
     columns.clear();
     rows.clear();
     totalRows = 0;
+    statement.clear();
+    database.clear();
+    seconds = 0;
 }
 
 std::string RowText(const CResultRow& row)

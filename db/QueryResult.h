@@ -22,6 +22,9 @@ struct CResultColumn
     bool isBinary = false;
     // A numeric type.
     bool isNumeric = false;
+    // The table and column the values come from; empty for an expression.
+    std::string table = {};
+    std::string baseName = {};
 };
 
 using CResultRow = std::vector<CCell>;
@@ -33,6 +36,11 @@ struct CQueryResult
     std::vector<CResultRow> rows;
     // The whole result's row count.
     uint64_t totalRows = 0;
+    // The statement that made it, the default database it ran in, and its
+    // time from sending it to reading its last row.
+    std::string statement;
+    std::string database;
+    double seconds = 0;
 
     bool HasColumns() const { return !columns.empty(); }
     void Clear();

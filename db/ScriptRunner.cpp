@@ -44,7 +44,7 @@ bool CScriptRunner::ExecuteStatement(const std::string& text, std::string& statu
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    if (!m_session.StoreResult()) {
+    if (!m_session.UseResult()) {
         // Fetching failed (a later result of a CALL, an error while the rows
         // came): the statement failed, whatever its first answer said.
         status = m_session.GetErrorText();
@@ -56,15 +56,31 @@ bool CScriptRunner::ExecuteStatement(const std::string& text, std::string& statu
         AppendCount(status, "Affected rows: ", affected);
         return true;
     }
-    m_session.FetchColumns(result.columns);
-    const uint32_t rowCount = m_session.GetRowCount();
-    const uint32_t kept = std::min(rowCount, m_rowLimit);
-    result.rows.reserve(kept);
-    for (uint32_t i = 0; i < kept; ++i) {
-        result.rows.push_back(m_session.GetRow());
-        m_session.NextRow();
+    // The first rows are kept; the rest are counted as they stream and dropped.
+    constexpr uint64_t kToldEvery = 4096;
+    uint64_t rowCount = 0;
+    if (m_rowsRead)
+        m_rowsRead->store(0, std::memory_order_relaxed);
+    if (m_session.FetchColumns(result.columns)) {
+        result.rows.reserve(std::min<size_t>(m_rowLimit, 1024));
+        CResultRow row;
+        while (m_session.ReadRow(rowCount < m_rowLimit ? &row : nullptr)) {
+            if (rowCount < m_rowLimit)
+                result.rows.push_back(std::move(row));
+            if (++rowCount % kToldEvery == 0 && m_rowsRead)
+                m_rowsRead->store(rowCount, std::memory_order_relaxed);
+        }
+        const bool failed = !m_session.GetErrorText().empty();
+        if (!m_session.EndResult() || failed) {
+            status = m_session.GetErrorText();
+            result.rows.clear();
+            return false;
+        }
     }
     result.totalRows = rowCount;
+    result.statement = text;
+    result.database = m_session.GetCurrentSchema();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     AppendCount(status, "Selected rows: ", static_cast<int32_t>(rowCount));
     return true;
 }

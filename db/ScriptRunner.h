@@ -77,6 +77,9 @@ public:
     // When the flag is set the run stops before the next statement; one that
     // runs then ends the run as cancelled.
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    // Where to tell the rows of the running statement's result read so far,
+    // every few thousand rows (readable from any thread).
+    void SetRowCounter(std::atomic<uint64_t>* rows) { m_rowsRead = rows; }
 
     // One statement: status is overwritten with its timing and count lines
     // (or its error); result holds its columns and first rows.
@@ -98,5 +101,6 @@ private:
     uint32_t m_rowLimit = kDefaultRowLimit;
     IScriptObserver* m_observer = nullptr;
     const std::atomic<bool>* m_cancel = nullptr;
+    std::atomic<uint64_t>* m_rowsRead = nullptr;
     CScriptOutcome m_outcome;
 };

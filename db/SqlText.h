@@ -1,8 +1,11 @@
 #pragma once
 // Building SQL text.
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A backquoted identifier, backquotes inside doubled.
 std::string QuoteIdentifier(std::string_view name);
@@ -13,3 +16,14 @@ bool ContainsNoCase(std::string_view text, std::string_view word);
 
 // Whether a text equals another ignoring ASCII case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The words of a statement in upper case, at most count of them; comments,
+// quoted texts and punctuation are passed over, except the assignment ":=",
+// which is a word of its own.
+std::vector<std::string> SqlWords(std::string_view text, size_t count = std::numeric_limits<size_t>::max());
+
+// Whether running the statement again only reads: a SELECT (or WITH, VALUES,
+// TABLE, SHOW, DESCRIBE, EXPLAIN without ANALYZE) with no INTO, no
+// assignment, no locking clause and none of the functions that lock, sleep
+// or move a sequence. Functions of the database itself cannot be told apart.
+bool IsRepeatableSelect(std::string_view statement);

@@ -5,6 +5,8 @@
 #include "journal/IStatementHistory.h"
 #include "sql/IQueryTabJournal.h"
 #include "sql/QueryWorker.h"
+#include "sql/ResultGrid.h"
+#include "sql/ResultPanel.h"
 #include "db/StatementSplitter.h"
 #include "sql/SQLQueryView.h"
 #include "sql/SQLResultView.h"
@@ -12,10 +14,10 @@
 #include "ui/GreenPane.h"
 #include "ui/IFrame.h"
 #include "ui/Prompter.h"
-#include "ui/ReportGrid.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSplitter>
@@ -67,8 +69,13 @@ std::string ServerName(const CConnectParams& params)
 } // namespace
 
 CMainSQLView::CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText,
-                           IQueryTabJournal* journal, IStatementHistory* history)
-    : m_initialText(initialText), m_frame(frame), m_session(session), m_journal(journal), m_history(history)
+                           IQueryTabJournal* journal, IStatementHistory* history, const SResultSettings& settings)
+    : m_initialText(initialText),
+      m_frame(frame),
+      m_session(session),
+      m_journal(journal),
+      m_history(history),
+      m_settings(settings)
 {
 }
 
@@ -89,7 +96,8 @@ void CMainSQLView::CreateView(QWidget* host)
 
     m_editor = new CSQLQueryView;
     m_message = new CSQLResultView;
-    m_grid = new CReportGrid;
+    m_results = new CResultPanel(m_session, m_settings);
+    m_grid = m_results->Grid();
     m_editor->setFont(frame.GetEditorFont());
     m_editor->SetCommandTarget(frame.GetFrameWindow());
     QObject::connect(m_editor, &CSQLQueryView::Typed, m_splitter, [this] { m_bModified = 1; });
@@ -103,7 +111,9 @@ void CMainSQLView::CreateView(QWidget* host)
     m_lowerPane = new QStackedWidget(m_splitter);
     m_lowerPane->addWidget(new QWidget);
     m_messagePane = NewPane(m_lowerPane, m_message);
-    m_gridPane = NewPane(m_lowerPane, m_grid);
+    m_gridPane = NewPane(m_lowerPane, m_results);
+    QObject::connect(m_results, &CResultPanel::FetchRequested, m_splitter, [this](uint32_t limit) { Fetch(limit); });
+    QObject::connect(m_results, &CResultPanel::FetchCancelRequested, m_splitter, [this] { OnCancel(); });
     m_lowerPane->addWidget(m_messagePane);
     m_lowerPane->addWidget(m_gridPane);
 
@@ -307,6 +317,21 @@ void CMainSQLView::Run(const std::string& text, bool wholeText, int base)
         emit RunFinished();
         return;
     }
+    StartRun({text, wholeText, base, m_editor->document()->revision()}, m_settings.rowLimit);
+}
+
+void CMainSQLView::Fetch(uint32_t rowLimit)
+{
+    if (IsRunning() || !m_session.IsConnected())
+        return;
+    CRun run;
+    run.text = m_results->Statement();
+    run.fetch = true;
+    StartRun(run, rowLimit);
+}
+
+void CMainSQLView::StartRun(const CRun& run, uint32_t rowLimit)
+{
     if (!m_worker) {
         m_worker = std::make_unique<CQueryWorker>();
         QObject::connect(m_worker.get(), &CQueryWorker::Finished, this,
@@ -314,9 +339,9 @@ void CMainSQLView::Run(const std::string& text, bool wholeText, int base)
         QObject::connect(m_worker.get(), &CQueryWorker::StatementStarted, this,
                          [this](int index, int) { emit StatementStarted(index); });
     }
-    m_run = {text, wholeText, base, m_editor->document()->revision()};
+    m_run = run;
     m_runClock.start();
-    m_worker->Start(text, m_session.GetConnectParams(), CScriptRunner::kDefaultRowLimit);
+    m_worker->Start(run.text, m_session.GetConnectParams(), rowLimit);
     m_frame.SetViewBusy(this, true);
     m_progressTimer->start();
     ShowProgress();
@@ -326,6 +351,8 @@ bool CMainSQLView::IsActive() { return m_frame.GetActiveViewWindow() == m_splitt
 
 void CMainSQLView::ShowProgress()
 {
+    if (IsRunning() && m_run.fetch)
+        m_results->ShowFetching(m_worker->RowsRead());
     if (!IsRunning() || !IsActive())
         return;
     const size_t total = m_worker->StatementCount();
@@ -344,6 +371,12 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
 {
     m_progressTimer->stop();
     m_frame.SetViewBusy(this, false);
+    // A fetch runs the grid's statement again: nothing new ran.
+    if (m_run.fetch) {
+        OnFetchFinished(report);
+        emit RunFinished();
+        return;
+    }
     RecordStatements(report);
     if (report.succeeded && m_run.wholeText && m_bModified) {
         m_bModified = 0;
@@ -399,12 +432,31 @@ void CMainSQLView::RecordStatements(const CRunReport& report)
     }
 }
 
+void CMainSQLView::OnFetchFinished(const CRunReport& report)
+{
+    using EStop = CScriptOutcome::EStop;
+    QString stopped;
+    if (report.succeeded && report.result.HasColumns()) {
+        const uint64_t held = report.result.rows.size();
+        ShowOutcome(report.status, {}, report.result);
+        stopped = QStringLiteral("Fetched %1 rows").arg(QLocale(QLocale::English).toString(qulonglong{held}));
+    } else if (report.outcome.stop == EStop::Cancelled || report.outcome.stop == EStop::CancelledBefore) {
+        stopped = QStringLiteral("Fetch cancelled: the rows shown are kept");
+    } else {
+        const std::string why = report.notConnected ? report.status : report.outcome.error;
+        stopped = QStringLiteral("Fetch failed: %1").arg(QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())));
+    }
+    m_results->EndFetch(stopped);
+    if (IsActive())
+        m_frame.SetStatusText(stopped.toStdString());
+}
+
 void CMainSQLView::ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result)
 {
     if (result.HasColumns()) {
-        m_grid->Model().SetResult(std::move(result));
-        m_grid->FitColumns();
+        // The grid is laid out first: its columns fit its width.
         m_lowerPane->setCurrentWidget(m_gridPane);
+        m_results->ShowResult(std::move(result));
         return;
     }
     std::string text = status;

@@ -2,6 +2,7 @@
 // The query tab: the SQL editor above; below it the message text or the
 // result grid of the last run. Load and Save keep the text in .sql files.
 
+#include "config/Settings.h"
 #include "db/QueryResult.h"
 #include "sql/SqlFileDialog.h"
 #include "ui/IView.h"
@@ -18,7 +19,8 @@ class CDBSession;
 class CGreenPane;
 class CQueryWorker;
 struct CRunReport;
-class CReportGrid;
+class CResultGrid;
+class CResultPanel;
 class CSQLQueryView;
 class CSQLResultView;
 class IFrame;
@@ -34,9 +36,10 @@ class CMainSQLView : public QObject, public IView
 public:
     // An empty text opens the tab with the template comment. Scripts run on
     // the session's server. The journal and the history, when given, hear of
-    // the tab's text and of every statement it runs.
+    // the tab's text and of every statement it runs; results follow the settings.
     CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText = {},
-                 IQueryTabJournal* journal = nullptr, IStatementHistory* history = nullptr);
+                 IQueryTabJournal* journal = nullptr, IStatementHistory* history = nullptr,
+                 const SResultSettings& settings = {});
     ~CMainSQLView() override;
 
     void CreateView(QWidget* parent) override;
@@ -88,7 +91,9 @@ public:
     CGreenPane* m_gridPane = nullptr;
     CSQLQueryView* m_editor = nullptr;
     CSQLResultView* m_message = nullptr;
-    CReportGrid* m_grid = nullptr;
+    // The grid with its count line; the grid.
+    CResultPanel* m_results = nullptr;
+    CResultGrid* m_grid = nullptr;
     // What the lower part of the splitter shows: nothing, the message or the grid.
     QStackedWidget* m_lowerPane = nullptr;
 
@@ -106,6 +111,7 @@ private:
     CDBSession& m_session;
     IQueryTabJournal* m_journal;
     IStatementHistory* m_history;
+    const SResultSettings m_settings;
 
     // The text of the run and where it starts in the editor.
     struct CRun
@@ -114,10 +120,17 @@ private:
         bool wholeText = false;
         int base = 0;
         int revision = 0;
+        // The grid's statement run again for more of its rows.
+        bool fetch = false;
     };
 
     // Runs the text, which starts at base in the editor.
     void Run(const std::string& text, bool wholeText, int base);
+    // Runs the grid's statement again on the tab's connection, keeping rowLimit rows.
+    void Fetch(uint32_t rowLimit);
+    void StartRun(const CRun& run, uint32_t rowLimit);
+    // The end of a fetch: the new rows, or the grid as it was and why.
+    void OnFetchFinished(const CRunReport& report);
     void OnRunFinished(const CRunReport& report);
     // The outcome as the tab shows it: the grid, or the status and the summary.
     void ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result);

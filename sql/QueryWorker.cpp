@@ -1,5 +1,6 @@
 #include "sql/QueryWorker.h"
 
+#include "db/LibraryThread.h"
 #include "db/StatementSplitter.h"
 
 #include <mysql.h>
@@ -7,13 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The client library's per-thread state lives as long as the thread.
-struct CLibraryThread
-{
-    CLibraryThread() { mysql_thread_init(); }
-    ~CLibraryThread() { mysql_thread_end(); }
-};
 
 bool SameServer(const CConnectParams& a, const CConnectParams& b)
 {
@@ -80,6 +74,7 @@ void CQueryWorker::Start(const std::string& script, const CConnectParams& params
     m_cutOff = false;
     m_current = 0;
     m_total = 0;
+    m_rowsRead = 0;
     m_cancelParams = params;
     m_running = true;
     {
@@ -158,6 +153,7 @@ void CQueryWorker::Run(CDBSession& session, const CJob& job)
         runner.SetRowLimit(job.rowLimit);
         runner.SetObserver(&observer);
         runner.SetCancelFlag(&m_cancel);
+        runner.SetRowCounter(&m_rowsRead);
         report->succeeded = runner.ExecuteScript(job.script, report->status, report->result);
         report->outcome = runner.Outcome();
     }

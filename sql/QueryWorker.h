@@ -65,6 +65,8 @@ public:
     // The statement running now (0-based) and how many the script has.
     size_t CurrentStatement() const { return m_current; }
     size_t StatementCount() const { return m_total; }
+    // Rows of the running statement's result read so far (told every few thousand).
+    uint64_t RowsRead() const { return m_rowsRead; }
 
 signals:
     // The first statement is sent now, or a later one (told at most every 100 ms).
@@ -103,6 +105,7 @@ private:
     std::atomic<bool> m_cutOff{false};
     std::atomic<size_t> m_current{0};
     std::atomic<size_t> m_total{0};
+    std::atomic<uint64_t> m_rowsRead{0};
     // The connection's server id, and a duplicate of its socket that stays
     // open while the worker lives, so cutting never hits a reused descriptor.
     std::mutex m_socketMutex;

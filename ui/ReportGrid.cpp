@@ -3,13 +3,19 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
-// Cells measured per column: the longest by byte count.
+// Cells measured per column, the longest by byte count: 16, fewer where
+// there are so many columns that more than 4,096 cells would be measured.
 constexpr size_t kMeasuredCells = 16;
+constexpr size_t kMeasuredInAll = 4096;
 
-// Draws SQL NULL in italics (the model gives its grey).
+// Draws SQL NULL in italics (the model gives its grey). A text far longer
+// than its cell is cut to what the cell could show before it is drawn: laying
+// out the rest would only be thrown away.
 class CReportDelegate : public QStyledItemDelegate
 {
 public:
@@ -21,6 +27,17 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.data(CReportModel::IsNullRole).toBool())
             option->font.setItalic(true);
+        if (option->rect.width() <= 0)
+            return;
+        int narrowest = option->fontMetrics.horizontalAdvance(QLatin1Char(' '));
+        for (const char c : {'.', 'i', 'l', '|', '\''})
+            narrowest = std::min(narrowest, option->fontMetrics.horizontalAdvance(QLatin1Char(c)));
+        qsizetype fits = option->rect.width() / std::max(1, narrowest) + 1;
+        if (fits < option->text.size() && option->text.at(fits - 1).isHighSurrogate())
+            --fits;
+        // Still cut with its mark; the style cuts it further to the cell.
+        if (option->text.size() > fits + 1)
+            option->text = option->text.left(fits) + QChar(0x2026);
     }
 };
 
@@ -50,31 +67,67 @@ CReportGrid::CReportGrid(QWidget* parent)
 
 void CReportGrid::FitColumns()
 {
-    for (int column = 0; column < m_model.ColumnCount(); ++column)
-        setColumnWidth(column, FitWidth(column));
+    const int columns = m_model.ColumnCount();
+    QFont italic = font();
+    italic.setItalic(true);
+    CMeasure measure{QFontMetricsF(font()), QFontMetricsF(italic)};
+    if (columns > 1) {
+        measure.cap = std::max(viewport()->width() * 2 / 5, fontMetrics().averageCharWidth() * 20);
+        measure.probe = measure.cap / std::max(1, fontMetrics().averageCharWidth()) + 1;
+    }
+    // The longest cells of every column, found in one pass along the rows
+    // (each column's as a heap whose top is the shortest kept).
+    using CLength = std::pair<size_t, int>;
+    const auto longer = [](const CLength& a, const CLength& b) { return a.first > b.first; };
+    const size_t measured = std::clamp<size_t>(kMeasuredInAll / std::max(columns, 1), 2, kMeasuredCells);
+    std::vector<std::vector<CLength>> longest(static_cast<size_t>(columns));
+    for (int row = 0; row < m_model.RowCount(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            std::vector<CLength>& kept = longest[static_cast<size_t>(column)];
+            const size_t length = m_model.ShownLength(row, column);
+            if (kept.size() < measured) {
+                kept.emplace_back(length, row);
+                std::push_heap(kept.begin(), kept.end(), longer);
+            } else if (length > kept.front().first) {
+                std::pop_heap(kept.begin(), kept.end(), longer);
+                kept.back() = {length, row};
+                std::push_heap(kept.begin(), kept.end(), longer);
+            }
+        }
+    }
+    for (int column = 0; column < columns; ++column) {
+        std::vector<CLength>& kept = longest[static_cast<size_t>(column)];
+        std::sort(kept.begin(), kept.end(), longer);
+        setColumnWidth(column, FitWidth(column, kept, measure));
+    }
 }
 
-int CReportGrid::FitWidth(int column) const
+int CReportGrid::FitWidth(int column, const std::vector<std::pair<size_t, int>>& longest, CMeasure& measure) const
 {
     int width = horizontalHeader()->sectionSizeHint(column);
 
-    const int rows = m_model.RowCount();
-    std::vector<std::pair<size_t, int>> lengths;
-    lengths.reserve(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-        const CCell& cell = m_model.Cell(row, column);
-        lengths.emplace_back(cell.isNull ? 4 : cell.bytes.size(), row);
-    }
-    const size_t measured = std::min(kMeasuredCells, lengths.size());
-    std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(measured),
-                     lengths.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
+    // The delegate lays the text out on its own and rounds its width up: a
+    // pixel either way for each, so two more keep the text from being cut.
+    constexpr int slack = 2;
     const int grid = showGrid() ? 1 : 0;
-    for (size_t i = 0; i < measured; ++i) {
-        const QModelIndex index = m_model.index(lengths[i].second, column);
-        width = std::max(width, sizeHintForIndex(index).width() + grid);
+    for (size_t i = 0; i < longest.size() && width < measure.cap; ++i) {
+        const int row = longest[i].second;
+        const QModelIndex index = m_model.index(row, column);
+        const QString text = m_model.DisplayText(row, column);
+        const QFontMetricsF& metrics = m_model.Cell(row, column).isNull ? measure.nullMetrics : measure.metrics;
+        int& added = column == 0 && index.data(Qt::DecorationRole).isValid() ? measure.withIcon : measure.plain;
+        const auto fit = [&](const QString& shown) {
+            const int advance = static_cast<int>(std::ceil(metrics.horizontalAdvance(shown)));
+            if (added < 0)
+                added = sizeHintForIndex(index).width() - advance;
+            return advance + added + slack + grid;
+        };
+        // A text whose start alone is wider than the cap is not measured further.
+        if (text.size() > measure.probe && added >= 0 && fit(text.left(measure.probe)) >= measure.cap)
+            return measure.cap;
+        width = std::max(width, fit(text));
     }
-    return width;
+    return std::min(width, measure.cap);
 }
 
 int CReportGrid::SelectedRow() const

@@ -5,7 +5,12 @@
 
 #include "ui/ReportModel.h"
 
+#include <QFontMetricsF>
 #include <QTableView>
+
+#include <limits>
+#include <utility>
+#include <vector>
 
 class CReportGrid : public QTableView
 {
@@ -16,14 +21,30 @@ public:
     CReportModel& Model() { return m_model; }
     const CReportModel& Model() const { return m_model; }
 
-    // Sizes every column to fit its header and its contents. Only the longest
-    // cells of a column are measured, so long lists stay fast.
+    // Sizes every column to fit its header and its contents as shown. Only the
+    // longest few cells of a column are measured, and of those at most the
+    // shown characters, so long lists and long values stay fast. Beside other
+    // columns a column takes at most 40% of the grid's width (the user can
+    // widen it).
     void FitColumns();
     // The first selected row, or -1.
     int SelectedRow() const;
 
 private:
-    int FitWidth(int column) const;
+    struct CMeasure
+    {
+        QFontMetricsF metrics;
+        // For NULL, in italics.
+        QFontMetricsF nullMetrics;
+        // The widest a column may be, and the characters that surely reach it.
+        int cap = std::numeric_limits<int>::max();
+        int probe = std::numeric_limits<int>::max();
+        // What the delegate adds to a text's width, without and with an icon; -1 until measured.
+        int plain = -1;
+        int withIcon = -1;
+    };
+    // The column's width for its longest cells, longest first.
+    int FitWidth(int column, const std::vector<std::pair<size_t, int>>& longest, CMeasure& measure) const;
 
     CReportModel m_model;
 };

@@ -2,11 +2,66 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace {
 
 QString FromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QChar kEllipsis(0x2026);
+const QChar kLineBreakMark(0x21B5);
+const QChar kTabMark(0x2192);
+// Other control characters (NUL among them).
+const QChar kControlMark(0x25AF);
+
+// At most kShownCharacters of the text, cut with "…", line breaks (CR LF,
+// LF or CR) and tabs as marks.
+QString ShownText(const std::string& bytes)
+{
+    constexpr int limit = CReportModel::kShownCharacters;
+    // No character is longer than 4 bytes.
+    const size_t decoded = std::min(bytes.size(), size_t{limit} * 4);
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(decoded));
+    bool cut = decoded < bytes.size();
+    if (text.size() > limit) {
+        text.truncate(text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit);
+        cut = true;
+    }
+    QString shown;
+    shown.reserve(text.size() + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            shown += kLineBreakMark;
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\t') {
+            shown += kTabMark;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            shown += kControlMark;
+        } else {
+            shown += c;
+        }
+    }
+    if (cut)
+        shown += kEllipsis;
+    return shown;
+}
+
+// "0x" and the first bytes in hex, cut with "…".
+QString ShownHex(const std::string& bytes)
+{
+    constexpr size_t limit = CReportModel::kShownCharacters / 2;
+    QString text = QStringLiteral("0x") + QString::fromLatin1(QByteArray::fromRawData(
+                                               bytes.data(), static_cast<qsizetype>(std::min(bytes.size(), limit)))
+                                               .toHex()
+                                               .toUpper());
+    if (bytes.size() > limit)
+        text += kEllipsis;
+    return text;
 }
 
 } // namespace
@@ -49,6 +104,31 @@ void CReportModel::Clear()
     SetRows({});
 }
 
+void CReportModel::ReorderRows(const std::vector<int>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<CResultRow> rows;
+    rows.reserve(m_rows.size());
+    std::vector<QIcon> icons(m_rowIcons.empty() ? 0 : m_rows.size());
+    std::vector<int> moved(m_rows.size());
+    for (size_t at = 0; at < order.size(); ++at) {
+        const auto from = static_cast<size_t>(order[at]);
+        rows.push_back(std::move(m_rows[from]));
+        if (from < m_rowIcons.size())
+            icons[at] = m_rowIcons[from];
+        moved[from] = static_cast<int>(at);
+    }
+    m_rows = std::move(rows);
+    m_rowIcons = std::move(icons);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from)
+        to.append(createIndex(moved[static_cast<size_t>(index.row())], index.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 const CCell& CReportModel::Cell(int row, int column) const
 {
     static const CCell empty;
@@ -60,6 +140,24 @@ QString CReportModel::CellText(int row, int column) const
 {
     const CCell& cell = Cell(row, column);
     return cell.isNull ? QStringLiteral("null") : FromUtf8(cell.bytes);
+}
+
+QString CReportModel::DisplayText(int row, int column) const
+{
+    const CCell& cell = Cell(row, column);
+    if (cell.isNull)
+        return QStringLiteral("null");
+    if (m_columns[static_cast<size_t>(column)].isBinary)
+        return ShownHex(cell.bytes);
+    return ShownText(cell.bytes);
+}
+
+size_t CReportModel::ShownLength(int row, int column) const
+{
+    const CCell& cell = Cell(row, column);
+    if (cell.isNull)
+        return 4;
+    return m_columns[static_cast<size_t>(column)].isBinary ? cell.bytes.size() * 2 + 2 : cell.bytes.size();
 }
 
 int CReportModel::rowCount(const QModelIndex& parent) const
@@ -78,7 +176,13 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return CellText(index.row(), index.column());
+        return DisplayText(index.row(), index.column());
+    case Qt::ToolTipRole: {
+        const CCell& cell = Cell(index.row(), index.column());
+        if (cell.isNull || !m_columns[static_cast<size_t>(index.column())].isBinary)
+            return {};
+        return cell.bytes.size() == 1 ? QStringLiteral("1 byte") : QStringLiteral("%L1 bytes").arg(cell.bytes.size());
+    }
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};
@@ -93,8 +197,10 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
         return {};
     case IsNullRole:
         return Cell(index.row(), index.column()).isNull;
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::TextAlignmentRole: {
+        const bool numeric = m_columns[static_cast<size_t>(index.column())].isNumeric;
+        return QVariant::fromValue(Qt::Alignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
     default:
         return {};
     }
@@ -102,7 +208,13 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
 
 QVariant CReportModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount())
+    if (orientation == Qt::Vertical) {
+        // Row numbers, for grids that show them.
+        if (role == Qt::DisplayRole && section >= 0 && section < RowCount())
+            return section + 1;
+        return {};
+    }
+    if (section < 0 || section >= ColumnCount())
         return {};
     if (role == Qt::DisplayRole)
         return FromUtf8(m_columns[static_cast<size_t>(section)].name);

@@ -6,10 +6,12 @@
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
 #include "sql/SQLQueryView.h"
+#include "sql/ResultGrid.h"
 #include "ui/ReportGrid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QTest>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
@@ -173,12 +175,16 @@ CDBSession* Session()
     return session.get();
 }
 
-std::string WideSelect()
+// 200 rows of 50 columns (or more); each cell about 12 bytes, or padded to cellBytes.
+std::string WideSelect(int cellBytes = 0, int columns = 50)
 {
     std::string select = "SELECT ";
-    for (int c = 0; c < 50; ++c)
-        select += (c ? ", " : "") + std::string("CONCAT('value ', seq, '/', ") + std::to_string(c) +
-                  ") AS column_" + std::to_string(c);
+    for (int c = 0; c < columns; ++c) {
+        std::string cell = "CONCAT('value ', seq, '/', " + std::to_string(c) + ")";
+        if (cellBytes > 0)
+            cell = "RPAD(" + cell + ", " + std::to_string(cellBytes) + ", ' and some more text')";
+        select += (c ? ", " : "") + cell + " AS column_" + std::to_string(c);
+    }
     return select + " FROM seq_1_to_200";
 }
 
@@ -218,6 +224,34 @@ void Fill(benchmark::State& state, bool paint)
         grid.FitColumns();
         if (paint)
             grid.viewport()->repaint();
+    }
+}
+
+// The query tab's grid with 200 rows of 50 columns of 1 KB: showing the
+// result (limit 2 ms), and drawing the part in view again (limit 8 ms); and
+// 200 rows of 1,000 short columns.
+void WideCells(benchmark::State& state, bool paint, int cellBytes, int columns)
+{
+    CDBSession* session = Session();
+    std::string status;
+    CQueryResult result;
+    if (!session || !CScriptRunner(*session).ExecuteScript(WideSelect(cellBytes, columns), status, result)) {
+        state.SkipWithError("no server (run through scripts/bench)");
+        return;
+    }
+    CResultGrid grid(*session);
+    grid.resize(800, 400);
+    grid.show();
+    grid.ShowResult(result);
+    QPixmap target(grid.viewport()->size());
+    for (auto _ : state) {
+        CQueryResult copy = result;
+        const auto start = std::chrono::steady_clock::now();
+        if (paint)
+            grid.viewport()->render(&target);
+        else
+            grid.ShowResult(std::move(copy));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -317,6 +351,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ExecuteScript 200x50", Fetch)->Unit(us);
     benchmark::RegisterBenchmark("ShowResult 200x50", Fill, false)->Unit(us);
     benchmark::RegisterBenchmark("ShowResult+paint 200x50", Fill, true)->Unit(us);
+    benchmark::RegisterBenchmark("fill 200x50x1KB", WideCells, false, 1024, 50)->UseManualTime()->Unit(us);
+    benchmark::RegisterBenchmark("paint 200x50x1KB", WideCells, true, 1024, 50)->UseManualTime()->Unit(us);
+    benchmark::RegisterBenchmark("fill 200x1000", WideCells, false, 0, 1000)->UseManualTime()->Unit(us);
+    benchmark::RegisterBenchmark("paint 200x1000", WideCells, true, 0, 1000)->UseManualTime()->Unit(us);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

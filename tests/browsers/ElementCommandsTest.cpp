@@ -9,7 +9,7 @@
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
-#include "ui/ReportGrid.h"
+#include "sql/ResultGrid.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 

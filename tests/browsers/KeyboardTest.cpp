@@ -7,6 +7,7 @@
 #include "browsers/FilterBox.h"
 #include "editors/ui/EditorView.h"
 #include "sql/MainSQLView.h"
+#include "sql/ResultGrid.h"
 #include "sql/SQLQueryView.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"

@@ -219,4 +219,31 @@ TEST(Settings, ConnectTimeoutWithItsDefault)
     }
 }
 
+TEST(Settings, ResultSettingsWithTheirDefaults)
+{
+    const struct
+    {
+        const char* elements;
+        uint32_t rowLimit;
+        const char* nullCopy;
+    } cases[] = {
+        {"", 200, ""},
+        {"<row_limit>1000</row_limit><null_copy>NULL</null_copy>", 1000, "NULL"},
+        {"<row_limit>1</row_limit>", 1, ""},
+        {"<row_limit>4294967295</row_limit>", 4294967295u, ""},
+        {"<row_limit>4294967296</row_limit>", 200, ""},
+        {"<row_limit>0</row_limit>", 200, ""},
+        {"<row_limit>-3</row_limit>", 200, ""},
+        {"<row_limit>12 rows</row_limit><null_copy>\\N</null_copy>", 200, "\\N"},
+    };
+    for (const auto& c : cases) {
+        CXmlConfig config;
+        ASSERT_TRUE(config.LoadFromText(std::string("<?xml version=\"1.0\"?><root><login><user>u</user></login>"
+                                                    "<settings>") + c.elements + "</settings></root>"));
+        const SResultSettings settings = ReadResultSettings(config);
+        EXPECT_EQ(settings.rowLimit, c.rowLimit) << c.elements;
+        EXPECT_EQ(settings.nullCopy, c.nullCopy) << c.elements;
+    }
+}
+
 } // namespace

@@ -7,7 +7,7 @@
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
 #include "ui/GreenPane.h"
-#include "ui/ReportGrid.h"
+#include "sql/ResultGrid.h"
 
 #include <QAbstractItemModel>
 #include <QStackedWidget>

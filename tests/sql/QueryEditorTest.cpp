@@ -3,7 +3,7 @@
 #include "ui/CommandIds.h"
 #include "sql/SQLQueryView.h"
 #include "tests/support/RunWait.h"
-#include "ui/ReportGrid.h"
+#include "sql/ResultGrid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

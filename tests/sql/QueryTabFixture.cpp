@@ -4,11 +4,13 @@
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
+#include "ui/GreenPane.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QStackedWidget>
 #include <QTimer>
 #include <unistd.h>
 
@@ -98,6 +100,14 @@ void QueryTabTest::Command(uint16_t id)
 {
     frame->OnCommand(id);
     EXPECT_TRUE(WaitForRun(dynamic_cast<CMainSQLView*>(tabs->ActiveView())));
+}
+
+CMainSQLView* QueryTabTest::ShowResult(const std::string& text)
+{
+    CMainSQLView* view = Open(text);
+    Command(ID_QUERY_EXECUTE);
+    EXPECT_EQ(view->m_lowerPane->currentWidget(), static_cast<QWidget*>(view->m_gridPane)) << text;
+    return view;
 }
 
 void QueryTabTest::PickFile(const QString& path)

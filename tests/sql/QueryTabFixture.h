@@ -23,6 +23,8 @@ protected:
 
     // A new query tab; it is the active view.
     CMainSQLView* Open(const std::string& text = {});
+    // A new query tab that runs the text, which must end in a result grid.
+    CMainSQLView* ShowResult(const std::string& text);
     void Command(uint16_t id);
     // The next modal dialog picks this file and is accepted (a file dialog).
     void PickFile(const QString& path);

@@ -5,7 +5,7 @@
 #include "sql/SQLResultView.h"
 #include "tests/support/TestServer.h"
 #include "ui/GreenPane.h"
-#include "ui/ReportGrid.h"
+#include "sql/ResultGrid.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -13,6 +13,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -175,24 +177,27 @@ TEST_F(QueryTabTest, GridShowsAtMost200Rows)
     EXPECT_EQ(Cell(view->m_grid, 199, 0), "200");
 }
 
-// Every value shows whole in its own column, whatever it holds; NULL reads
-// "null" but is marked as NULL (and drawn grey), the text 'null' is not.
-TEST_F(QueryTabTest, EachValueShowsWholeInItsOwnColumn)
+// Every value shows in its own column, whatever it holds, and the model keeps
+// it whole; NULL reads "null" but is marked as NULL (and drawn grey), the text
+// 'null' is not. Line breaks, tabs and control characters show as marks.
+TEST_F(QueryTabTest, EachValueShowsInItsOwnColumn)
 {
     const struct
     {
         const char* select;
-        std::vector<QString> cells;
+        std::vector<QString> shown;
+        std::vector<std::string> bytes;
         std::vector<bool> nulls;
     } cases[] = {
-        {"SELECT CONCAT('a', CHAR(9), 'b') AS x, 'next' AS y", {"a\tb", "next"}, {false, false}},
-        {"SELECT CONCAT('a', CHAR(10), 'b', CHAR(13)) AS x, 'next' AS y", {"a\nb\r", "next"}, {false, false}},
+        {"SELECT 'a\\tb' AS x, 'next' AS y", {u"a\u2192b"_s, "next"}, {"a\tb", "next"}, {false, false}},
+        {"SELECT 'a\\nb\\r' AS x, 'c\\r\\nd' AS y", {u"a\u21B5b\u21B5"_s, u"c\u21B5d"_s}, {"a\nb\r", "c\r\nd"},
+         {false, false}},
         // A NUL byte neither ends the value nor blanks the rest of the row.
-        {"SELECT CONCAT('a', CHAR(0), 'b') AS x, 'c' AS y", {QString("a") + QChar(0) + "b", "c"}, {false, false}},
-        {"SELECT UNHEX('00FF10') AS x, 'after' AS y",
-         {QString(QChar(0)) + QChar(0xFFFD) + QChar(0x10), "after"}, {false, false}},
-        {"SELECT NULL AS x, 'null' AS y", {"null", "null"}, {true, false}},
-        {"SELECT '' AS x, NULL AS y", {"", "null"}, {false, true}},
+        {"SELECT 'a\\0b' AS x, 'c' AS y", {u"a\u25AFb"_s, "c"}, {std::string("a\0b", 3), "c"}, {false, false}},
+        {"SELECT UNHEX('00FF10') AS x, 'after' AS y", {"0x00FF10", "after"}, {std::string("\0\xFF\x10", 3), "after"},
+         {false, false}},
+        {"SELECT NULL AS x, 'null' AS y", {"null", "null"}, {"", "null"}, {true, false}},
+        {"SELECT '' AS x, NULL AS y", {"", "null"}, {"", ""}, {false, true}},
     };
     CMainSQLView* view = Open();
     for (const auto& c : cases) {
@@ -203,7 +208,8 @@ TEST_F(QueryTabTest, EachValueShowsWholeInItsOwnColumn)
         ASSERT_EQ(model->columnCount(), 2) << c.select;
         for (int column = 0; column < 2; ++column) {
             const QModelIndex index = model->index(0, column);
-            EXPECT_EQ(Cell(view->m_grid, 0, column), c.cells[column]) << c.select << " column " << column;
+            EXPECT_EQ(Cell(view->m_grid, 0, column), c.shown[column]) << c.select << " column " << column;
+            EXPECT_EQ(view->m_grid->Model().Cell(0, column).bytes, c.bytes[column]) << c.select;
             EXPECT_EQ(index.data(CReportModel::IsNullRole).toBool(), c.nulls[column]) << c.select;
             EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), c.nulls[column]) << c.select;
         }
@@ -212,14 +218,14 @@ TEST_F(QueryTabTest, EachValueShowsWholeInItsOwnColumn)
 
 TEST_F(QueryTabTest, ColumnsFitTheirWidestCellAndTheirHeader)
 {
-    CMainSQLView* view = Open("SELECT 'x' AS a_rather_long_column_name, REPEAT('W', 40) AS w "
+    CMainSQLView* view = Open("SELECT 'x' AS a_rather_long_column_name, REPEAT('W', 12) AS w "
                               "UNION ALL SELECT 'y', 'short'");
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsGrid(view));
     QHeaderView* header = view->m_grid->horizontalHeader();
     EXPECT_GE(header->sectionSize(0), header->fontMetrics().horizontalAdvance("a_rather_long_column_name"));
-    EXPECT_GE(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(40, 'W')));
-    EXPECT_LT(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(40, 'W')) + 40);
+    EXPECT_GE(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(12, 'W')));
+    EXPECT_LT(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(12, 'W')) + 40);
 }
 
 TEST_F(QueryTabTest, TextsOfAnyLengthRun)

@@ -4,13 +4,13 @@
 
 #include "tests/sql/QueryTabFixture.h"
 
+#include "sql/ResultGrid.h"
 #include "sql/SQLQueryView.h"
 #include "sql/SQLResultView.h"
 #include "tests/support/OwnServer.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
-#include "ui/ReportGrid.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

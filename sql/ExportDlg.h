@@ -1,0 +1,32 @@
+#pragma once
+// Asks where and how to export a result: the file, CSV (with its separator)
+// or JSON lines.
+
+#include "db/ResultExport.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QPushButton;
+
+class CExportDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CExportDlg(QWidget* parent = nullptr);
+
+    // The file, format and separator chosen (the rest of the request is the caller's).
+    void FillRequest(CExportRequest& request) const;
+
+    QLineEdit* m_file = nullptr;
+    QPushButton* m_browse = nullptr;
+    QComboBox* m_format = nullptr;
+    QComboBox* m_separator = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+
+private:
+    void Browse();
+    void UpdateButtons();
+};
