@@ -8,7 +8,10 @@
 //   connection open at the baseline and open one more for the rows, over TLS
 //   where the server offers it, as the program does. Each measurement runs
 //   in a fresh process of its own (this program again), ours and the loop
-//   taking turns; the ratios are the medians of the pairs'.
+//   taking turns; the ratios are the medians of the pairs'. A third pair
+//   runs the SELECT in a tab that has run a statement before, against the
+//   loop on a connection open before the baseline: what the rows cost alone,
+//   apart from making the tab, its thread and its connection.
 // - Export of the table to CSV against `mariadb --batch --quick -e 'SELECT
 //   ...' > file` (limit 1.2), taking turns the same way.
 //
@@ -20,6 +23,7 @@
 #include "db/DBSession.h"
 #include "db/ResultExport.h"
 #include "sql/MainSQLView.h"
+#include "sql/SQLQueryView.h"
 #include "sql/ResultGrid.h"
 #include "ui/CommandEvent.h"
 #include "ui/TabManager.h"
@@ -132,10 +136,12 @@ long ResetPeak()
 
 // --- the child processes: one measurement each, printed as "gained_kib seconds"
 
-// Browse as the user gives it (a new tab runs the SELECT), or the SELECT
-// executed in a query tab already open and drawn.
-int ChildOurs(int argc, char** argv, bool browse)
+// Browse as the user gives it (a new tab runs the SELECT), the SELECT
+// executed in a query tab already open and drawn, or in a tab that has run a
+// statement before (its thread and connection made, its grid drawn).
+int ChildOurs(int argc, char** argv, const std::string& mode)
 {
+    const bool browse = mode == "browse";
     QApplication application(argc, argv);
     CXmlConfig config;
     config.LoadFromText(CXmlConfig::DefaultContent);
@@ -150,6 +156,16 @@ int ChildOurs(int argc, char** argv, bool browse)
     frame.show();
     if (!browse)
         frame.Opener().OpenQuery(kSelect);
+    if (mode == "used") {
+        auto* used = dynamic_cast<CMainSQLView*>(frame.Tabs().ActiveView());
+        used->m_editor->SetText("SELECT * FROM big LIMIT 300");
+        used->OnExecute();
+        QEventLoop warm;
+        QObject::connect(used, &CMainSQLView::RunFinished, &warm, &QEventLoop::quit);
+        warm.exec();
+        used->m_grid->viewport()->repaint();
+        used->m_editor->SetText(kSelect);
+    }
     QCoreApplication::processEvents();
 
     const long baseline = ResetPeak();
@@ -172,15 +188,18 @@ int ChildOurs(int argc, char** argv, bool browse)
     return 0;
 }
 
-int ChildPlain(int argc, char** argv)
+// openBefore: the rows' connection too is open before the baseline, as a
+// used tab's is.
+int ChildPlain(int argc, char** argv, bool openBefore)
 {
     // The same program with the same libraries loaded and, as ours has its
     // session, a connection open before the baseline, so the baselines compare.
     QApplication application(argc, argv);
     MYSQL* session = Connect(Login(kDatabase));
+    MYSQL* opened = openBefore ? Connect(Login(kDatabase)) : nullptr;
     const long baseline = ResetPeak();
     const auto start = std::chrono::steady_clock::now();
-    MYSQL* mysql = Connect(Login(kDatabase));
+    MYSQL* mysql = opened ? opened : Connect(Login(kDatabase));
     if (mysql_real_query(mysql, kSelect, std::strlen(kSelect)) != 0)
         throw std::runtime_error(mysql_error(mysql));
     MYSQL_RES* result = mysql_use_result(mysql);
@@ -237,6 +256,7 @@ void SetPairCounters(benchmark::State& state, const std::vector<double>& ratios,
 
 void BM_AgainstPlainLoop(benchmark::State& state, const char* mode)
 {
+    const char* plainMode = std::string(mode) == "used" ? "plain-open" : "plain";
     MakeTable();
     std::vector<double> memory, wall;
     double oursKib = 0, plainKib = 0, oursSeconds = 0, plainSeconds = 0;
@@ -245,9 +265,9 @@ void BM_AgainstPlainLoop(benchmark::State& state, const char* mode)
         CChildFigures ours, plain;
         if (oursFirst) {
             ours = RunChild(mode);
-            plain = RunChild("plain");
+            plain = RunChild(plainMode);
         } else {
-            plain = RunChild("plain");
+            plain = RunChild(plainMode);
             ours = RunChild(mode);
         }
         memory.push_back(ours.kib / plain.kib);
@@ -319,10 +339,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--child=browse" || argument == "--child=execute")
-            return ChildOurs(argc, argv, argument == "--child=browse");
-        if (argument == "--child=plain")
-            return ChildPlain(argc, argv);
+        if (argument == "--child=browse" || argument == "--child=execute" || argument == "--child=used")
+            return ChildOurs(argc, argv, argument.substr(8));
+        if (argument == "--child=plain" || argument == "--child=plain-open")
+            return ChildPlain(argc, argv, argument == "--child=plain-open");
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Browse 1M rows vs use_result loop", BM_AgainstPlainLoop, "browse")
@@ -330,6 +350,11 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Execute in an open tab 1M rows vs use_result loop", BM_AgainstPlainLoop, "execute")
+        ->Iterations(9)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Execute in a used tab 1M rows vs use_result loop on an open connection",
+                                 BM_AgainstPlainLoop, "used")
         ->Iterations(9)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
