@@ -36,5 +36,6 @@ SResultSettings ReadResultSettings(CXmlConfig& config)
     if (error == std::errc() && end == text.data() + text.size() && rows > 0)
         settings.rowLimit = rows;
     settings.nullCopy = config.GetValue("root/settings/null_copy");
+    settings.batchStatements = config.GetValue("root/settings/batch_statements") != "0";
     return settings;
 }

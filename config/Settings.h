@@ -24,8 +24,11 @@ struct SResultSettings
     uint32_t rowLimit = CScriptRunner::kDefaultRowLimit;
     // What a NULL cell copies as.
     std::string nullCopy = {};
+    // Runs of statements go to the server in one packet.
+    bool batchStatements = true;
 };
 
 // root/settings/row_limit: 1 to 4294967295; default 200.
 // root/settings/null_copy: any text; default nothing.
+// root/settings/batch_statements: "0" sends every statement on its own; default on.
 SResultSettings ReadResultSettings(CXmlConfig& config);

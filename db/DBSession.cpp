@@ -151,6 +151,7 @@ bool CDBSession::Connect(const CConnectParams& params)
     m_mysql = mysql;
     m_params = params;
     m_lost = false;
+    m_multiStatements = false;
     return true;
 }
 
@@ -318,8 +319,50 @@ bool CDBSession::EndResult()
     return m_mysql && DiscardPendingResults();
 }
 
+bool CDBSession::SetMultiStatements(bool on)
+{
+    m_lastError.clear();
+    m_errorNumber = 0;
+    if (!m_mysql) {
+        m_lastError = "MySql is not initialized";
+        return false;
+    }
+    if (on == m_multiStatements)
+        return true;
+    if (mysql_set_server_option(m_mysql, on ? MYSQL_OPTION_MULTI_STATEMENTS_ON : MYSQL_OPTION_MULTI_STATEMENTS_OFF) !=
+        0) {
+        NoteFailure("MySql query error: ");
+        return false;
+    }
+    m_multiStatements = on;
+    return true;
+}
+
+bool CDBSession::NextResult()
+{
+    m_lastError.clear();
+    m_errorNumber = 0;
+    FreeResult();
+    if (!m_mysql || !mysql_more_results(m_mysql))
+        return false;
+    if (mysql_next_result(m_mysql) != 0) {
+        // As a statement sent on its own would have failed.
+        NoteFailure("MySql query error: ");
+        return false;
+    }
+    return true;
+}
+
 bool CDBSession::DiscardPendingResults()
 {
+    // The answers that follow are later statements'.
+    return m_multiStatements || EndAnswers();
+}
+
+bool CDBSession::EndAnswers()
+{
+    if (!m_mysql)
+        return false;
     while (mysql_more_results(m_mysql)) {
         if (mysql_next_result(m_mysql) != 0) {
             // A later result of a CALL failed: the statement did not succeed.

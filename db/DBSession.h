@@ -87,6 +87,18 @@ public:
     // CALL leaves; false on an error among those.
     bool EndResult();
 
+    // Several statements in one Query: the server runs them in turn and
+    // answers each, stopping at the first that fails. While on, the answers
+    // after the current one are the next statements': UseResult and
+    // EndResult leave them, and NextResult moves to the next one.
+    bool SetMultiStatements(bool on);
+    // The next statement's answer, ready for UseResult; false when there is
+    // none, or when the statement failed (GetErrorText says why).
+    bool NextResult();
+    // Reads and drops every answer still to come (a CALL's further results);
+    // false on an error among them.
+    bool EndAnswers();
+
     // Accessors; each empties the last error first.
     uint32_t GetFieldCount();
     uint32_t GetRowCount();
@@ -141,6 +153,7 @@ private:
     char** m_row = nullptr;
     std::string m_database;
     unsigned m_errorNumber = 0;
+    bool m_multiStatements = false;
     std::string m_serverMessage;
     CConnectParams m_params;
     bool m_lost = false;

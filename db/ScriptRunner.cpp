@@ -42,6 +42,12 @@ bool CScriptRunner::ExecuteStatement(const std::string& text, std::string& statu
         status = m_session.GetErrorText();
         return false;
     }
+    return ReadAnswer(text, start, status, result);
+}
+
+bool CScriptRunner::ReadAnswer(const std::string& text, std::chrono::steady_clock::time_point start,
+                               std::string& status, CQueryResult& result)
+{
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     if (!m_session.UseResult()) {
@@ -90,10 +96,157 @@ bool CScriptRunner::Stop(CScriptOutcome::EStop stop, size_t index, size_t offset
 {
     m_outcome.stop = stop;
     m_outcome.stoppedAt = index;
+    m_outcome.sentThrough = std::max(m_outcome.sentThrough, index);
     m_outcome.stoppedOffset = offset;
     m_outcome.stoppedLength = length;
     result.Clear();
     return false;
+}
+
+namespace {
+
+constexpr size_t kBatchStatements = 1000;
+// ER_PARSE_ERROR.
+constexpr unsigned kParseError = 1064;
+constexpr size_t kBatchBytes = 1000 * 1000;
+
+// A statement after which the rest of the script may split or run otherwise.
+bool EndsBatch(std::string_view statement)
+{
+    const std::vector<std::string> words = SqlWords(statement, 1);
+    if (!words.empty() && (words[0] == "USE" || words[0] == "CALL"))
+        return true;
+    return ContainsNoCase(statement, "SQL_MODE") || ContainsNoCase(statement, "NAMES") ||
+           ContainsNoCase(statement, "CHARACTER") || ContainsNoCase(statement, "CHARSET");
+}
+
+} // namespace
+
+bool CScriptRunner::Joins(std::string_view statement, const CStatementSplitter& splitter,
+                          const SqlModes& modes) const
+{
+    // A compound body goes alone: only a statement whose one semicolon ends it
+    // is read by the server just as the splitter read it.
+    return m_batching && splitter.GetDelimiter() == ";" && HasNoInnerSemicolon(statement, modes);
+}
+
+bool CScriptRunner::Account(const CPiece& piece, size_t index, bool ok, const std::string& statementStatus,
+                            std::chrono::system_clock::time_point sent, std::chrono::steady_clock::time_point start,
+                            bool lastOfPacket, size_t sentThrough, std::string& status, CQueryResult& result)
+{
+    using EStop = CScriptOutcome::EStop;
+    if (m_observer) {
+        CStatementRun run;
+        run.text = std::string(piece.text);
+        run.startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(sent.time_since_epoch()).count();
+        run.durationMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (!ok)
+            run.error = statementStatus;
+        else
+            run.rows = result.HasColumns() ? static_cast<int64_t>(result.totalRows)
+                                           : static_cast<int64_t>(m_session.GetAffectedRows());
+        m_observer->StatementEnded(run);
+    }
+    status += statementStatus;
+    if (!ok) {
+        m_outcome.error = m_session.GetServerMessage();
+        m_outcome.sentThrough = sentThrough;
+        const EStop stop = m_session.WasLost() ? EStop::Lost : Cancelled() ? EStop::Cancelled : EStop::Failed;
+        return Stop(stop, index, piece.offset, piece.text.size(), result);
+    }
+    status += "\r\n";
+    ++m_outcome.succeeded;
+    for (const EObjectKind kind : DdlObjectKinds(piece.text))
+        if (std::find(m_outcome.changed.begin(), m_outcome.changed.end(), kind) == m_outcome.changed.end())
+            m_outcome.changed.push_back(kind);
+    // A statement that was still running when the cancel came ends the run;
+    // in a packet the server runs the rest before an answer can be read, so
+    // the cancel is heard once the packet is answered.
+    if (lastOfPacket && Cancelled())
+        return Stop(EStop::Cancelled, index, piece.offset, piece.text.size(), result);
+    return true;
+}
+
+bool CScriptRunner::RunPieces(const std::vector<CPiece>& pieces, size_t index, std::string& status,
+                              CQueryResult& result)
+{
+    std::string statementStatus;
+    const size_t last = index + pieces.size() - 1;
+    if (pieces.size() == 1) {
+        if (m_batching && !m_session.SetMultiStatements(false)) {
+            status += m_session.GetErrorText();
+            m_outcome.error = m_session.GetServerMessage();
+            return Stop(CScriptOutcome::EStop::Failed, index, pieces[0].offset, pieces[0].text.size(), result);
+        }
+        if (m_observer)
+            m_observer->StatementStarting(index, pieces[0].offset, pieces[0].text.size());
+        const auto sent = std::chrono::system_clock::now();
+        const auto start = std::chrono::steady_clock::now();
+        result.Clear();
+        const bool ok = ExecuteStatement(std::string(pieces[0].text), statementStatus, result);
+        return Account(pieces[0], index, ok, statementStatus, sent, start, true, index, status, result);
+    }
+
+    // One packet: each statement ends with its semicolon, on a line of its own
+    // so that a trailing comment cannot take in the next one.
+    std::string packet;
+    for (const CPiece& piece : pieces) {
+        packet += piece.text;
+        if (piece.text.find_last_not_of(" \t\r\n") != std::string_view::npos &&
+            piece.text[piece.text.find_last_not_of(" \t\r\n")] != ';')
+            packet += "\n;";
+        packet += '\n';
+    }
+    if (!m_session.SetMultiStatements(true)) {
+        status += m_session.GetErrorText();
+        m_outcome.error = m_session.GetServerMessage();
+        return Stop(CScriptOutcome::EStop::Failed, index, pieces[0].offset, pieces[0].text.size(), result);
+    }
+    if (m_observer)
+        m_observer->StatementStarting(index, pieces[0].offset, pieces[0].text.size());
+    auto sent = std::chrono::system_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    result.Clear();
+    bool ok = m_session.Query(packet);
+    if (!ok)
+        statementStatus = m_session.GetErrorText();
+    for (size_t i = 0;; ++i) {
+        const CPiece& piece = pieces[i];
+        if (ok)
+            ok = ReadAnswer(std::string(piece.text), start, statementStatus, result);
+        // A statement the server could not parse did not run, and its error
+        // quotes the statements after it: sent alone it says what it says on
+        // its own, and the script goes on from there.
+        if (!ok && m_session.GetLastErrorNumber() == kParseError && m_session.IsConnected()) {
+            const std::vector<CPiece> alone{piece};
+            if (!RunPieces(alone, index + i, status, result))
+                return false;
+            const std::vector<CPiece> rest(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, pieces.end());
+            return rest.empty() || RunPieces(rest, index + i + 1, status, result);
+        }
+        const bool lastOfPacket = i + 1 == pieces.size();
+        // The statements after a failure in the packet were not run by the server.
+        if (!ok || lastOfPacket) {
+            // A CALL at the packet's end may leave further results of its own.
+            if (ok && !m_session.EndAnswers()) {
+                ok = false;
+                statementStatus = m_session.GetErrorText();
+            }
+            return Account(piece, index + i, ok, statementStatus, sent, start, lastOfPacket, last, status, result);
+        }
+        if (!Account(piece, index + i, ok, statementStatus, sent, start, false, last, status, result))
+            return false;
+        // The next statement's time runs from this one's answer.
+        if (m_observer)
+            m_observer->StatementStarting(index + i + 1, pieces[i + 1].offset, pieces[i + 1].text.size());
+        sent = std::chrono::system_clock::now();
+        start = std::chrono::steady_clock::now();
+        result.Clear();
+        ok = m_session.NextResult();
+        if (!ok)
+            statementStatus = m_session.GetErrorText();
+    }
 }
 
 bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, CQueryResult& result)
@@ -107,64 +260,62 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
     const bool hasDoubleQuote = text.find('"') != std::string::npos &&
                                 text.find_first_not_of(" \t\r\n") != std::string::npos;
     bool readModes = hasDoubleQuote;
-    std::string statementStatus;
     std::string error;
     std::string_view statement;
     // Where the statement before ended: a bad DELIMITER line comes after it.
     size_t previousEnd = 0;
-    for (size_t index = 0;; ++index) {
+    // A statement taken while filling a packet that must go alone after it.
+    std::vector<CPiece> carried;
+    for (size_t index = 0;;) {
         modes.noBackslashEscapes = m_session.ServerHasNoBackslashEscapes();
         if (readModes) {
             modes.ansiQuotes = m_session.ReadAnsiQuotes();
             readModes = false;
         }
-        const auto step = splitter.Next(modes, statement, error);
+        // The statements to send now: one that goes alone, or a run of
+        // plain ones gathered into one packet.
+        std::vector<CPiece> pieces = std::move(carried);
+        carried.clear();
+        auto step = CStatementSplitter::EStep::Statement;
+        size_t bytes = 0;
+        while (pieces.empty() || (pieces.size() < kBatchStatements && bytes < kBatchBytes &&
+                                  Joins(pieces.back().text, splitter, modes) && !EndsBatch(pieces.back().text))) {
+            step = splitter.Next(modes, statement, error);
+            if (step != CStatementSplitter::EStep::Statement)
+                break;
+            const CPiece piece{statement, static_cast<size_t>(statement.data() - text.data())};
+            if (!pieces.empty() && !Joins(statement, splitter, modes)) {
+                // The packet goes first, then this one alone.
+                carried.push_back(piece);
+                break;
+            }
+            pieces.push_back(piece);
+            bytes += statement.size();
+        }
+        if (!pieces.empty()) {
+            if (Cancelled())
+                return Stop(EStop::CancelledBefore, index, pieces[0].offset, pieces[0].text.size(), result);
+            if (!RunPieces(pieces, index, status, result))
+                return false;
+            index += pieces.size();
+            previousEnd = pieces.back().offset + pieces.back().text.size();
+            if (hasDoubleQuote)
+                for (const CPiece& piece : pieces)
+                    if (ContainsNoCase(piece.text, "SQL_MODE"))
+                        readModes = true;
+        }
+        if (!carried.empty())
+            continue;
         if (step == CStatementSplitter::EStep::End)
             return true;
-        const size_t offset = static_cast<size_t>(statement.data() - text.data());
-        if (Cancelled())
-            return Stop(EStop::CancelledBefore, index, offset, statement.size(), result);
-        result.Clear();
         if (step == CStatementSplitter::EStep::Error) {
+            if (Cancelled())
+                return Stop(EStop::CancelledBefore, index, previousEnd, 0, result);
+            result.Clear();
             status += error;
             m_outcome.error = error;
             // The bad DELIMITER line is where the splitter stopped.
             return Stop(EStop::Failed, index, previousEnd, 0, result);
         }
-        if (m_observer)
-            m_observer->StatementStarting(index, offset, statement.size());
-        const auto sent = std::chrono::system_clock::now();
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = ExecuteStatement(std::string(statement), statementStatus, result);
-        if (m_observer) {
-            CStatementRun run;
-            run.text = std::string(statement);
-            run.startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(sent.time_since_epoch()).count();
-            run.durationMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-            if (!ok)
-                run.error = statementStatus;
-            else
-                run.rows = result.HasColumns() ? static_cast<int64_t>(result.totalRows)
-                                               : static_cast<int64_t>(m_session.GetAffectedRows());
-            m_observer->StatementEnded(run);
-        }
-        status += statementStatus;
-        if (!ok) {
-            m_outcome.error = m_session.GetServerMessage();
-            const EStop stop = m_session.WasLost() ? EStop::Lost : Cancelled() ? EStop::Cancelled : EStop::Failed;
-            return Stop(stop, index, offset, statement.size(), result);
-        }
-        status += "\r\n";
-        ++m_outcome.succeeded;
-        previousEnd = offset + statement.size();
-        for (const EObjectKind kind : DdlObjectKinds(statement))
-            if (std::find(m_outcome.changed.begin(), m_outcome.changed.end(), kind) == m_outcome.changed.end())
-                m_outcome.changed.push_back(kind);
-        // A statement that was still running when the cancel came ends the run.
-        if (Cancelled())
-            return Stop(EStop::Cancelled, index, offset, statement.size(), result);
-        if (hasDoubleQuote && ContainsNoCase(statement, "SQL_MODE"))
-            readModes = true;
     }
 }

@@ -1,14 +1,17 @@
 #pragma once
 // Runs SQL text on a session: the script is cut into statements by
-// CStatementSplitter and each is sent on its own, with its own timing; the run
-// stops at the first failure, or when it is cancelled. Each statement's
-// outcome is a status text and a result; only the last statement's result is
-// kept. What stopped a run, and where, is its CScriptOutcome.
+// CStatementSplitter and each is answered on its own, with its own timing;
+// the run stops at the first failure, or when it is cancelled. Each
+// statement's outcome is a status text and a result; only the last
+// statement's result is kept. What stopped a run, and where, is its
+// CScriptOutcome. With batching on, runs of plain statements travel to the
+// server in one packet; what the run reports stays the same.
 
 #include "db/ObjectKind.h"
 #include "db/QueryResult.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +19,8 @@
 #include <vector>
 
 class CDBSession;
+class CStatementSplitter;
+struct SqlModes;
 
 // One statement a run sent, and what came of it.
 struct CStatementRun
@@ -56,6 +61,9 @@ struct CScriptOutcome
     size_t succeeded = 0;
     // Where the run stopped: the statement's index, offset and length in the script.
     size_t stoppedAt = 0;
+    // The last statement sent with it in one packet (stoppedAt when alone):
+    // when the connection broke, those may have run too.
+    size_t sentThrough = 0;
     size_t stoppedOffset = 0;
     size_t stoppedLength = 0;
     // The stopping statement's failure in the server's (or the library's) words.
@@ -80,6 +88,12 @@ public:
     // Where to tell the rows of the running statement's result read so far,
     // every few thousand rows (readable from any thread).
     void SetRowCounter(std::atomic<uint64_t>* rows) { m_rowsRead = rows; }
+    // Sends runs of consecutive statements in one packet (the session's
+    // connection then takes several statements in one query). A run ends
+    // after a statement that may change how the rest splits or runs (sql_mode,
+    // character sets, USE, CALL), before a compound statement or a DELIMITER
+    // block, which go alone, and at 1,000 statements or 1 MB.
+    void SetBatching(bool on) { m_batching = on; }
 
     // One statement: status is overwritten with its timing and count lines
     // (or its error); result holds its columns and first rows.
@@ -93,7 +107,28 @@ public:
     const CScriptOutcome& Outcome() const { return m_outcome; }
 
 private:
+    // A statement as the splitter gave it, and where it starts in the script.
+    struct CPiece
+    {
+        std::string_view text;
+        size_t offset = 0;
+    };
+
     bool Cancelled() const { return m_cancel && m_cancel->load(); }
+    // Whether the statement may share a packet with the next ones.
+    bool Joins(std::string_view statement, const CStatementSplitter& splitter, const SqlModes& modes) const;
+    // The answer of a statement the server has taken (sent at start): its
+    // status lines and its result.
+    bool ReadAnswer(const std::string& text, std::chrono::steady_clock::time_point start, std::string& status,
+                    CQueryResult& result);
+    // Runs the statements (one alone, or several in one packet) from the
+    // index on; false when the run stops (the outcome says where and why).
+    bool RunPieces(const std::vector<CPiece>& pieces, size_t index, std::string& status, CQueryResult& result);
+    // What follows a statement's answer: the observer, the status text, the
+    // outcome; false when the statement stopped the run.
+    bool Account(const CPiece& piece, size_t index, bool ok, const std::string& statementStatus,
+                 std::chrono::system_clock::time_point sent, std::chrono::steady_clock::time_point start,
+                 bool lastOfPacket, size_t sentThrough, std::string& status, CQueryResult& result);
     // Ends the run at the statement: the outcome records where and why.
     bool Stop(CScriptOutcome::EStop stop, size_t index, size_t offset, size_t length, CQueryResult& result);
 
@@ -102,5 +137,6 @@ private:
     IScriptObserver* m_observer = nullptr;
     const std::atomic<bool>* m_cancel = nullptr;
     std::atomic<uint64_t>* m_rowsRead = nullptr;
+    bool m_batching = false;
     CScriptOutcome m_outcome;
 };

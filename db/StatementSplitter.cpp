@@ -587,6 +587,13 @@ std::optional<CStatementSpan> StatementAt(std::string_view text, size_t offset, 
     }
 }
 
+bool HasNoInnerSemicolon(std::string_view statement, const SqlModes& modes)
+{
+    const size_t semicolon = CScanner(statement, modes).FindDelimiter(0, ";");
+    const size_t last = statement.find_last_not_of(" \t\r\n");
+    return semicolon >= statement.size() || semicolon == last;
+}
+
 std::string StatementScript(const CStatementSpan& statement)
 {
     if (statement.delimiter == ";")

@@ -63,5 +63,9 @@ struct CStatementSpan
 std::optional<CStatementSpan> StatementAt(std::string_view text, size_t offset, const SqlModes& modes = {},
                                           std::string* error = nullptr);
 
+// Whether the statement holds no ';' outside quotes and comments but at its
+// end: one the server too reads as one statement, whatever follows it.
+bool HasNoInnerSemicolon(std::string_view statement, const SqlModes& modes);
+
 // A script that the splitter reads back as exactly this one statement.
 std::string StatementScript(const CStatementSpan& statement);

@@ -341,7 +341,7 @@ void CMainSQLView::StartRun(const CRun& run, uint32_t rowLimit)
     }
     m_run = run;
     m_runClock.start();
-    m_worker->Start(run.text, m_session.GetConnectParams(), rowLimit);
+    m_worker->Start(run.text, m_session.GetConnectParams(), rowLimit, m_settings.batchStatements);
     m_frame.SetViewBusy(this, true);
     m_progressTimer->start();
     ShowProgress();
@@ -502,8 +502,18 @@ std::string CMainSQLView::Summary(const CRunReport& report)
                    "did not run. " + before + ".";
         break;
     case EStop::Lost:
-        summary += "The connection was lost while statement " + number + " (" + where + ") ran: it may or may "
-                   "not have been applied. " + before + rest + ". The next run connects again.";
+        if (outcome.sentThrough > outcome.stoppedAt)
+            summary += "The connection was lost while statements " + number + " to " +
+                       std::to_string(outcome.sentThrough + 1) + " (from " + where + ") ran: they may or may not "
+                       "have been applied. " + std::to_string(outcome.succeeded) +
+                       (outcome.succeeded == 1 ? " statement" : " statements") + " before them succeeded" +
+                       (report.total > outcome.sentThrough + 1
+                                                             ? "; the statements after them did not run"
+                                                             : "") +
+                       ". The next run connects again.";
+        else
+            summary += "The connection was lost while statement " + number + " (" + where + ") ran: it may or may "
+                       "not have been applied. " + before + rest + ". The next run connects again.";
         break;
     case EStop::None:
         break;

@@ -67,7 +67,7 @@ CQueryWorker::~CQueryWorker()
         ::close(m_socket);
 }
 
-void CQueryWorker::Start(const std::string& script, const CConnectParams& params, uint32_t rowLimit)
+void CQueryWorker::Start(const std::string& script, const CConnectParams& params, uint32_t rowLimit, bool batch)
 {
     JoinCanceller();
     m_cancel = false;
@@ -79,7 +79,7 @@ void CQueryWorker::Start(const std::string& script, const CConnectParams& params
     m_running = true;
     {
         std::lock_guard lock(m_mutex);
-        m_job = CJob{script, params, rowLimit};
+        m_job = CJob{script, params, rowLimit, batch};
         m_busy = true;
     }
     if (!m_thread.joinable())
@@ -151,6 +151,7 @@ void CQueryWorker::Run(CDBSession& session, const CJob& job)
         CObserver observer(*this, report->statements);
         CScriptRunner runner(session);
         runner.SetRowLimit(job.rowLimit);
+        runner.SetBatching(job.batch);
         runner.SetObserver(&observer);
         runner.SetCancelFlag(&m_cancel);
         runner.SetRowCounter(&m_rowsRead);

@@ -51,7 +51,8 @@ public:
     // Starts the script; connects first when the connection is not open or
     // the session's values have changed, and connects again when it broke.
     // The caller ensures no run is going on.
-    void Start(const std::string& script, const CConnectParams& params, uint32_t rowLimit);
+    // With batch, runs of statements go to the server in one packet.
+    void Start(const std::string& script, const CConnectParams& params, uint32_t rowLimit, bool batch);
     // True from Start until Finished is emitted.
     bool IsRunning() const { return m_running; }
     // Ends the running statement at once (KILL QUERY over a connection of
@@ -79,6 +80,7 @@ private:
         std::string script;
         CConnectParams params;
         uint32_t rowLimit;
+        bool batch;
     };
     class CObserver;
 

@@ -45,6 +45,9 @@ MYSQL* Connect(const char* database)
 {
     const Login& login = TheLogin();
     MYSQL* mysql = mysql_init(nullptr);
+    // TLS when the server offers it, as the program's connections prefer.
+    const my_bool tls = 1;
+    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &tls);
     if (!mysql_real_connect(mysql, "127.0.0.1", login.user.c_str(), login.password.c_str(), database,
                             login.port, nullptr, CLIENT_MULTI_RESULTS))
         throw std::runtime_error(std::string("connect: ") + mysql_error(mysql));
@@ -159,7 +162,9 @@ void BM_AgainstCommandLineClient(benchmark::State& state)
             if (isOurs) {
                 std::string status;
                 CQueryResult result;
-                if (!CScriptRunner(session).ExecuteScript(InsertScript(), status, result))
+                CScriptRunner runner(session);
+                runner.SetBatching(true);
+                if (!runner.ExecuteScript(InsertScript(), status, result))
                     throw std::runtime_error(status);
             } else if (std::system(command.c_str()) != 0) {
                 throw std::runtime_error("mariadb failed");
@@ -173,6 +178,57 @@ void BM_AgainstCommandLineClient(benchmark::State& state)
     }
     SetRatioCounters(state, oursSeconds, otherSeconds, 2);
     std::remove(file.c_str());
+    mysql_close(admin);
+}
+
+// The limit for the script: all its statements in one packet, their answers
+// read in turn, on a connection that takes several statements in one query.
+// Ours, batching, takes turns with it (A B, then B A) on an emptied table.
+void BM_BatchedAgainstOnePacket(benchmark::State& state)
+{
+    CDBSession session;
+    const Login& login = TheLogin();
+    if (!session.Connect(login.user, login.password, kDatabase, "127.0.0.1", login.port))
+        throw std::runtime_error(session.GetErrorText());
+    MYSQL* admin = Connect(kDatabase);
+    MYSQL* packet = Connect(kDatabase);
+    if (mysql_set_server_option(packet, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+        throw std::runtime_error(mysql_error(packet));
+    double oursSeconds = 0;
+    double otherSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        double iteration = 0;
+        for (int run = 0; run < 2; ++run) {
+            Run(admin, "TRUNCATE TABLE t");
+            const bool isOurs = (run == 0) == (turn++ % 4 < 2);
+            const auto start = std::chrono::steady_clock::now();
+            if (isOurs) {
+                std::string status;
+                CQueryResult result;
+                CScriptRunner runner(session);
+                runner.SetBatching(true);
+                if (!runner.ExecuteScript(InsertScript(), status, result))
+                    throw std::runtime_error(status);
+            } else {
+                const std::string& script = InsertScript();
+                if (mysql_real_query(packet, script.data(), script.size()) != 0)
+                    throw std::runtime_error(mysql_error(packet));
+                do {
+                    if (MYSQL_RES* result = mysql_store_result(packet))
+                        mysql_free_result(result);
+                } while (mysql_next_result(packet) == 0);
+                if (mysql_errno(packet))
+                    throw std::runtime_error(mysql_error(packet));
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (isOurs ? oursSeconds : otherSeconds) += seconds;
+            iteration += seconds;
+        }
+        state.SetIterationTime(iteration);
+    }
+    SetRatioCounters(state, oursSeconds, otherSeconds, 1);
+    mysql_close(packet);
     mysql_close(admin);
 }
 
@@ -214,6 +270,7 @@ void BM_Split(benchmark::State& state)
 }
 
 BENCHMARK(BM_AgainstPlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Repetitions(9);
+BENCHMARK(BM_BatchedAgainstOnePacket)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(9);
 BENCHMARK(BM_AgainstCommandLineClient)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(5);
 BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -270,10 +327,15 @@ int main(int argc, char** argv)
     };
     std::printf("\nExecuteScript of %d single-row INSERTs (%.1f MB), medians of the repetitions:\n", kInserts,
                 InsertScript().size() / 1e6);
-    std::printf("  against a plain mysql_real_query loop: ratio %.3f (%s; median times %.0f ms, %.0f ms; limit 1.05)\n",
+    std::printf("  one at a time, against a plain mysql_real_query loop: ratio %.3f (%s; median times %.0f ms, %.0f ms;"
+                " limit 1.05)\n",
                 median("BM_AgainstPlainLoop", "ratio"), spread("BM_AgainstPlainLoop").c_str(),
                 median("BM_AgainstPlainLoop", "ours_ms"), median("BM_AgainstPlainLoop", "other_ms"));
-    std::printf("  against mariadb --batch < file:        ratio %.3f (%s; median times %.0f ms, %.0f ms; limit 1.00)\n",
+    std::printf("  batched, against the whole script in one packet: ratio %.3f (%s; median times %.0f ms, %.0f ms;"
+                " limit 1.5)\n",
+                median("BM_BatchedAgainstOnePacket", "ratio"), spread("BM_BatchedAgainstOnePacket").c_str(),
+                median("BM_BatchedAgainstOnePacket", "ours_ms"), median("BM_BatchedAgainstOnePacket", "other_ms"));
+    std::printf("  batched, against mariadb --batch < file: ratio %.3f (%s; median times %.0f ms, %.0f ms)\n",
                 median("BM_AgainstCommandLineClient", "ratio"), spread("BM_AgainstCommandLineClient").c_str(),
                 median("BM_AgainstCommandLineClient", "ours_ms"), median("BM_AgainstCommandLineClient", "other_ms"));
     std::printf("Splitting a %.1f MB script: %.0f MB/s (median; at least 200)\n", LargeScript().size() / 1e6,

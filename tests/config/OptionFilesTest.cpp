@@ -226,6 +226,7 @@ TEST(Settings, ResultSettingsWithTheirDefaults)
         const char* elements;
         uint32_t rowLimit;
         const char* nullCopy;
+        bool batch = true;
     } cases[] = {
         {"", 200, ""},
         {"<row_limit>1000</row_limit><null_copy>NULL</null_copy>", 1000, "NULL"},
@@ -235,6 +236,8 @@ TEST(Settings, ResultSettingsWithTheirDefaults)
         {"<row_limit>0</row_limit>", 200, ""},
         {"<row_limit>-3</row_limit>", 200, ""},
         {"<row_limit>12 rows</row_limit><null_copy>\\N</null_copy>", 200, "\\N"},
+        {"<batch_statements>0</batch_statements>", 200, "", false},
+        {"<batch_statements>1</batch_statements>", 200, "", true},
     };
     for (const auto& c : cases) {
         CXmlConfig config;
@@ -243,6 +246,7 @@ TEST(Settings, ResultSettingsWithTheirDefaults)
         const SResultSettings settings = ReadResultSettings(config);
         EXPECT_EQ(settings.rowLimit, c.rowLimit) << c.elements;
         EXPECT_EQ(settings.nullCopy, c.nullCopy) << c.elements;
+        EXPECT_EQ(settings.batchStatements, c.batch) << c.elements;
     }
 }
 

@@ -52,11 +52,19 @@ protected:
         test_server::DropDatabase(m_name);
     }
 
+    // A runner on the session, sending runs of statements in one packet when batching is set.
+    CScriptRunner Runner()
+    {
+        CScriptRunner runner(session);
+        runner.SetBatching(batching);
+        return runner;
+    }
+
     // Runs a script on the session; columns and rows get the last statement's result.
     bool ExecuteScript(const std::string& script, std::string& status, Lines& columns, Lines& rows)
     {
         CQueryResult result;
-        const bool ok = CScriptRunner(session).ExecuteScript(script, status, result);
+        const bool ok = Runner().ExecuteScript(script, status, result);
         columns = ColumnNames(result);
         rows = RowTexts(result);
         return ok;
@@ -74,6 +82,7 @@ protected:
     const std::string& Database() const { return m_name; }
 
     CDBSession session;
+    bool batching = false;
 
 private:
     std::string m_name;

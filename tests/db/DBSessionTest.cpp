@@ -100,8 +100,22 @@ TEST_F(Session, ServerFacts)
     EXPECT_TRUE(session.IsMariaDB()) << session.GetServerInfo();
 }
 
+// The scripts below run with statements sent one at a time and batched.
+class SessionScripts : public Session, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        batching = GetParam();
+        Session::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, SessionScripts, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Batched" : "Alone"; });
+
 // A CALL leaves further results pending; the next statement must still run.
-TEST_F(Session, CallDoesNotBreakTheNextStatement)
+TEST_P(SessionScripts, CallDoesNotBreakTheNextStatement)
 {
     test_server::Admin("USE `" + Database() + "`; CREATE TABLE t (id INT);"
                        "CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 2 AS b; END;"
@@ -136,7 +150,7 @@ TEST_F(Session, CallDoesNotBreakTheNextStatement)
 }
 
 // A statement whose rows fail part-way reports the failure, not success.
-TEST_F(Session, ErrorWhileTheRowsArriveFailsTheStatement)
+TEST_P(SessionScripts, ErrorWhileTheRowsArriveFailsTheStatement)
 {
     test_server::Admin("USE `" + Database() + "`; CREATE TABLE t (id INT);"
                        "CREATE PROCEDURE changes_then_fails() BEGIN UPDATE t SET id = 2; SELECT ROW_COUNT() AS changed;"

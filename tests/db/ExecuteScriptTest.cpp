@@ -11,10 +11,10 @@ std::string MaskTimes(const std::string& status)
     return std::regex_replace(status, timing, "Successfull on # sec.");
 }
 
-class Execute : public DBFixture
+class ExecuteBase : public DBFixture
 {
 protected:
-    Execute() : DBFixture("db_execute") {}
+    ExecuteBase() : DBFixture("db_execute") {}
 
     void SetUp() override
     {
@@ -37,19 +37,41 @@ struct ScriptCase
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
-class ExecuteCases : public Execute, public ::testing::WithParamInterface<ScriptCase>
+// Every script runs with its statements sent one at a time and batched.
+class Execute : public ExecuteBase, public ::testing::WithParamInterface<bool>
 {
+protected:
+    void SetUp() override
+    {
+        batching = GetParam();
+        ExecuteBase::SetUp();
+    }
+};
+
+std::string ModeName(bool batched) { return batched ? "Batched" : "Alone"; }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Execute, ::testing::Bool(),
+                         [](const auto& info) { return ModeName(info.param); });
+
+class ExecuteCases : public ExecuteBase, public ::testing::WithParamInterface<std::tuple<ScriptCase, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        batching = std::get<1>(GetParam());
+        ExecuteBase::SetUp();
+    }
 };
 
 TEST_P(ExecuteCases, GivesStatusColumnsAndRows)
 {
-    const ScriptCase& c = GetParam();
+    const ScriptCase& c = std::get<0>(GetParam());
     std::string text;
     // What the result held before: left alone when nothing runs.
     CQueryResult result;
     result.columns = {{"left"}};
     result.rows = {{{"over"}}};
-    EXPECT_EQ(CScriptRunner(session).ExecuteScript(c.script, text, result), c.ok);
+    EXPECT_EQ(Runner().ExecuteScript(c.script, text, result), c.ok);
     EXPECT_EQ(MaskTimes(text), c.status);
     EXPECT_EQ(ColumnNames(result), c.columns);
     EXPECT_EQ(RowTexts(result), c.rows);
@@ -58,7 +80,7 @@ TEST_P(ExecuteCases, GivesStatusColumnsAndRows)
 const std::string kSelected = "Successfull on # sec.Selected rows: ";
 const std::string kAffected = "Successfull on # sec.Affected rows: ";
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ExecuteCases, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Scripts, ExecuteCases, ::testing::Combine(::testing::Values(
     ScriptCase{"empty", "", true, "", {"left"}, {"over\t"}},
     ScriptCase{"blank", " \r\n\t\r\n", true, "", {"left"}, {"over\t"}},
     ScriptCase{"comment_only_not_sent", "-- nothing to run\r\n", true, "", {"left"}, {"over\t"}},
@@ -84,10 +106,33 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ExecuteCases, ::testing::Values(
     ScriptCase{"delimiter_error", "SELECT 1;\r\nDELIMITER\t\r\nSELECT 2;", false,
                kSelected + "1.\r\nDELIMITER error: no delimiter given", {}, {}},
     ScriptCase{"trailing_comment_adds_no_line", "SELECT 1;\r\n-- done", true, kSelected + "1.\r\n", {"1"},
-               {"1\t"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+               {"1\t"}},
+    ScriptCase{"result_set_amid_others", "INSERT INTO t VALUES (8, 'h', 'i'); SELECT v FROM t WHERE id = 8;"
+               " UPDATE t SET w = 'j' WHERE id = 8;", true,
+               kAffected + "1.\r\n" + kSelected + "1.\r\n" + kAffected + "1.\r\n", {}, {}},
+    ScriptCase{"comments_end_statements", "SELECT 1 AS a; SELECT 2 AS b # two\n;SELECT 3 AS c -- three", true,
+               kSelected + "1.\r\n" + kSelected + "1.\r\n" + kSelected + "1.\r\n", {"c"}, {"3\t"}},
+    ScriptCase{"third_of_four_fails",
+               "INSERT INTO t VALUES (11, 'a', 'b'); INSERT INTO t VALUES (12, 'c', 'd');"
+               " INSERT INTO t VALUES (11, 'e', 'f'); INSERT INTO t VALUES (14, 'g', 'h');", false,
+               kAffected + "1.\r\n" + kAffected + "1.\r\nMySql query error: Duplicate entry '11' for key 'PRIMARY'",
+               {}, {}}),
+    ::testing::Bool()),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + ModeName(std::get<1>(info.param)); });
 
-TEST_F(Execute, SelectKeepsAtMost200RowsAndCountsAll)
+// What a failing statement left: those before it ran, it and those after did not.
+TEST_P(Execute, AFailureStopsTheScriptWhereItIs)
+{
+    std::string text;
+    Lines columns, rows;
+    EXPECT_FALSE(ExecuteScript("INSERT INTO t VALUES (21, 'a', 'b'); INSERT INTO t VALUES (22, 'c', 'd');"
+                               " INSERT INTO missing VALUES (23); INSERT INTO t VALUES (24, 'g', 'h');",
+                               text, columns, rows));
+    EXPECT_EQ(test_server::AdminRows("SELECT id FROM `" + Database() + "`.t WHERE id > 20 ORDER BY id"),
+              (Lines{"21", "22"}));
+}
+
+TEST_P(Execute, SelectKeepsAtMost200RowsAndCountsAll)
 {
     std::string text;
     Lines columns, rows;
@@ -101,7 +146,7 @@ TEST_F(Execute, SelectKeepsAtMost200RowsAndCountsAll)
     EXPECT_EQ(rows.back(), "200\t");
 }
 
-TEST_F(Execute, LaterFailureLeavesEarlierWorkDone)
+TEST_P(Execute, LaterFailureLeavesEarlierWorkDone)
 {
     std::string text;
     Lines columns, rows;
@@ -112,7 +157,7 @@ TEST_F(Execute, LaterFailureLeavesEarlierWorkDone)
 
 // Each statement sent is told to the observer with what it gave; the ones
 // after a failure are not sent.
-TEST_F(Execute, TheObserverHearsEachStatementsOutcome)
+TEST_P(Execute, TheObserverHearsEachStatementsOutcome)
 {
     class CRuns : public IScriptObserver
     {
@@ -121,7 +166,7 @@ TEST_F(Execute, TheObserverHearsEachStatementsOutcome)
         void StatementEnded(const CStatementRun& run) override { runs.push_back(run); }
         std::vector<CStatementRun> runs;
     } observer;
-    CScriptRunner runner(session);
+    CScriptRunner runner = Runner();
     runner.SetObserver(&observer);
     std::string status;
     CQueryResult result;
@@ -143,7 +188,7 @@ TEST_F(Execute, TheObserverHearsEachStatementsOutcome)
 }
 
 // One statement: the status is overwritten, the column names are appended to.
-TEST_F(Execute, StatementOverwritesStatusAndAppendsColumns)
+TEST_P(Execute, StatementOverwritesStatusAndAppendsColumns)
 {
     std::string text = "old";
     CQueryResult result;
@@ -155,7 +200,7 @@ TEST_F(Execute, StatementOverwritesStatusAndAppendsColumns)
     EXPECT_EQ(RowTexts(result), Lines{"1\t"});
 }
 
-TEST_F(Execute, NotConnected)
+TEST_P(Execute, NotConnected)
 {
     session.Close();
     std::string text;
@@ -165,7 +210,7 @@ TEST_F(Execute, NotConnected)
 }
 
 // Cells with NUL bytes or binary data keep every byte in the row text.
-TEST_F(Execute, BinaryCellsKeepAllBytes)
+TEST_P(Execute, BinaryCellsKeepAllBytes)
 {
     std::string text;
     Lines columns, rows;
@@ -174,7 +219,7 @@ TEST_F(Execute, BinaryCellsKeepAllBytes)
 }
 
 // Routine scripts run as they are: bodies holding semicolons, DELIMITER, CALL.
-TEST_F(Execute, RoutineScriptsRunAsTheyAre)
+TEST_P(Execute, RoutineScriptsRunAsTheyAre)
 {
     std::string text;
     Lines columns, rows;
@@ -198,7 +243,7 @@ TEST_F(Execute, RoutineScriptsRunAsTheyAre)
 }
 
 // The modes a script sets change how its later statements are read.
-TEST_F(Execute, ModesSetByTheScriptAreFollowed)
+TEST_P(Execute, ModesSetByTheScriptAreFollowed)
 {
     std::string text;
     Lines columns, rows;
@@ -221,7 +266,7 @@ TEST_F(Execute, ModesSetByTheScriptAreFollowed)
     EXPECT_EQ(rows, Lines{"3\t"});
 }
 
-TEST_F(Execute, LongScriptRuns)
+TEST_P(Execute, LongScriptRuns)
 {
     std::string script;
     for (int i = 0; i < 10000; ++i)

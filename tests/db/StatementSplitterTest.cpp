@@ -243,3 +243,20 @@ TEST(Splitter, ReadsEachStatementWithTheModesOfItsTime)
 }
 
 } // namespace
+
+TEST(Split, WhichStatementsHoldNoSemicolonButTheirLast)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"SELECT 1;", true},
+        {"SELECT 1", true},
+        {"INSERT INTO t VALUES ('a;b', \"c;d\", `e;f`);", true},
+        {"SELECT 1 -- a; comment\n;", true},
+        {"SELECT 1 /* ; */ + 2;  \r\n", true},
+        {"CREATE PROCEDURE p() BEGIN SELECT 1; END;", false},
+        {"SELECT 'it\\'s;' ;", true},
+    };
+    for (const auto& [statement, one] : cases)
+        EXPECT_EQ(HasNoInnerSemicolon(statement, {}), one) << statement;
+    // Without backslash escapes the quote ends at the backslash: the semicolon is outside.
+    EXPECT_FALSE(HasNoInnerSemicolon("SELECT 'a\\'; SELECT 'b';", {true, false}));
+}

@@ -202,8 +202,10 @@ TEST_F(OwnServerRunTest, AStoppedServerIsReportedAndTheNextRunConnectsAgain)
     ASSERT_TRUE(started.wait(10000));
     m_server.Stop();
     ASSERT_TRUE(WaitForRun(view));
-    EXPECT_NE(Message(view).find("The connection was lost while statement 1 (line 1, column 1) ran: it may or "
-                                 "may not have been applied."),
+    // The two statements went to the server in one packet: either may have run.
+    EXPECT_NE(Message(view).find("The connection was lost while statements 1 to 2 (from line 1, column 1) ran: "
+                                 "they may or may not have been applied. 0 statements before them succeeded. The "
+                                 "next run connects again."),
               std::string::npos)
         << Message(view);
 
