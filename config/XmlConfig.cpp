@@ -148,6 +148,30 @@ bool IsXmlText(std::string_view text)
     return true;
 }
 
+// The document as UTF-8 text, for comparing; empty when it cannot be written.
+std::string Utf8Text(xmlDocPtr document)
+{
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
+    std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)) : "";
+    xmlFree(bytes);
+    return text;
+}
+
+// Whether the bytes written for the document load back as the same document.
+bool ReadsBack(xmlDocPtr document, const xmlChar* bytes, int size)
+{
+    EParse outcome;
+    const xmlDocPtr reread = Parse(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)),
+                                   nullptr, outcome);
+    if (!reread)
+        return false;
+    const std::string text = Utf8Text(reread);
+    xmlFreeDoc(reread);
+    return !text.empty() && text == Utf8Text(document);
+}
+
 std::string Reason(const std::string& path, const std::string& what)
 {
     return "Configuration not used: " + path + what;
@@ -376,6 +400,13 @@ bool CXmlConfig::SaveToPath(const std::string& path)
                               0);
     if (!bytes)
         return fail(EILSEQ);
+    // A writer that cannot hold the document in its declared encoding must
+    // not leave a file the next start would refuse.
+    if (!ReadsBack(m_document, bytes, size)) {
+        xmlFree(bytes);
+        m_errorText = "Configuration not saved: " + path + ": it would not read back in its declared encoding";
+        return false;
+    }
     const int error = ReplaceFile(path, bytes, static_cast<size_t>(size));
     xmlFree(bytes);
     return error == 0 || fail(error);

@@ -1,0 +1,100 @@
+// The statement splitter. The first byte picks the server modes, the rest is
+// the script. Invariants:
+// - the statements are pieces of the script, in order, none overlapping;
+// - what lies between them is only blanks, comments, delimiters and
+//   DELIMITER commands: split alone it gives no statement;
+// - a statement holds no delimiter outside quotes and comments (but inside a
+//   compound body): split alone under its delimiter it gives itself back.
+
+#include "db/StatementSplitter.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A script that sets the delimiter, then the text; empty when the delimiter
+// cannot be written so. With midLine an empty statement and a blank stand
+// before the text, so a DELIMITER word at its start is no command, as where
+// it was.
+std::string UnderDelimiter(const std::string& delimiter, std::string_view text, bool midLine)
+{
+    const std::string body = (midLine ? delimiter + " " : std::string()) + std::string(text);
+    if (delimiter == ";")
+        return body;
+    for (const char quote : {'\'', '"', '`'})
+        if (delimiter.find(quote) == std::string::npos)
+            return "DELIMITER " + std::string(1, quote) + delimiter + quote + "\n" + body;
+    return {};
+}
+
+// The statements of a script up to its end or first error.
+std::vector<std::string_view> Statements(std::string_view script, const SqlModes& modes, bool& error)
+{
+    std::vector<std::string_view> statements;
+    CStatementSplitter splitter(script);
+    std::string_view statement;
+    std::string message;
+    for (;;) {
+        const auto step = splitter.Next(modes, statement, message);
+        if (step != CStatementSplitter::EStep::Statement) {
+            error = step == CStatementSplitter::EStep::Error;
+            return statements;
+        }
+        statements.push_back(statement);
+    }
+}
+
+void CheckGap(const std::string& delimiter, std::string_view gap, const SqlModes& modes)
+{
+    const std::string script = UnderDelimiter(delimiter, gap, false);
+    if (script.empty())
+        return;
+    bool error = false;
+    FUZZ_CHECK(Statements(script, modes, error).empty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const SqlModes modes{(data[0] & 1) != 0, (data[0] & 2) != 0};
+    const std::string_view script(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    CStatementSplitter splitter(script);
+    std::string_view statement;
+    std::string error;
+    size_t end = 0; // of the previous statement
+    std::string delimiter = splitter.GetDelimiter();
+    for (;;) {
+        const auto step = splitter.Next(modes, statement, error);
+        if (step == CStatementSplitter::EStep::Error)
+            return 0; // the rest is not split
+        if (step == CStatementSplitter::EStep::End) {
+            CheckGap(delimiter, script.substr(end), modes);
+            return 0;
+        }
+        FUZZ_CHECK(!statement.empty());
+        FUZZ_CHECK(statement.data() >= script.data() + end);
+        FUZZ_CHECK(statement.data() + statement.size() <= script.data() + script.size());
+        const size_t start = static_cast<size_t>(statement.data() - script.data());
+        // The gap runs under the delimiter in force where it starts, which
+        // a DELIMITER command inside it may change.
+        CheckGap(delimiter, script.substr(end, start - end), modes);
+        delimiter = splitter.GetDelimiter();
+        // A delimiter that starts a comment or a DELIMITER command cannot
+        // stand first as an empty statement.
+        const bool startsOther = SplitStatements(delimiter + " x").empty();
+        const std::string alone = startsOther ? std::string() : UnderDelimiter(delimiter, statement, true);
+        if (!alone.empty()) {
+            bool failed = false;
+            const auto again = Statements(alone, modes, failed);
+            FUZZ_CHECK(!failed && again.size() == 1 && again[0] == statement);
+        }
+        end = start + statement.size();
+    }
+}
