@@ -484,21 +484,21 @@ TEST(XmlConfig, SaveThatFailsHalfWayKeepsTheOldFile)
 
 // Only a regular file of at most 1 MB is read; anything else leaves the
 // default content and a reason for the status bar.
-struct SpecialCase
+struct OddFileCase
 {
     const char* name;
     std::function<void(const CTempDir&)> make; // makes "config" in the directory
     const char* reason;                        // after the path
 };
-void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
 
-class XmlConfigSpecial : public ::testing::TestWithParam<SpecialCase>
+class XmlConfigOddFile : public ::testing::TestWithParam<OddFileCase>
 {
 };
 
-TEST_P(XmlConfigSpecial, StartsWithTheDefaultContentAndSaysWhy)
+TEST_P(XmlConfigOddFile, StartsWithTheDefaultContentAndSaysWhy)
 {
-    const SpecialCase& c = GetParam();
+    const OddFileCase& c = GetParam();
     CPrivateHome home;
     CTempDir dir;
     c.make(dir);
@@ -514,34 +514,34 @@ TEST_P(XmlConfigSpecial, StartsWithTheDefaultContentAndSaysWhy)
 const std::string BigValue(2 * 1024 * 1024, 'v');
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, XmlConfigSpecial,
+    Files, XmlConfigOddFile,
     ::testing::Values(
-        SpecialCase{"Fifo", [](const CTempDir& d) { mkfifo(d.File("config").c_str(), 0600); },
+        OddFileCase{"Fifo", [](const CTempDir& d) { mkfifo(d.File("config").c_str(), 0600); },
                     " is not a regular file"},
-        SpecialCase{"Directory", [](const CTempDir& d) { std::filesystem::create_directory(d.File("config")); },
+        OddFileCase{"Directory", [](const CTempDir& d) { std::filesystem::create_directory(d.File("config")); },
                     " is not a regular file"},
-        SpecialCase{"SymbolicLink",
+        OddFileCase{"SymbolicLink",
                     [](const CTempDir& d) {
                         d.Write("elsewhere", Declaration + LoginDoc);
                         std::filesystem::create_symlink(d.File("elsewhere"), d.File("config"));
                     },
                     " is not a regular file"},
-        SpecialCase{"TwoMegabytes",
+        OddFileCase{"TwoMegabytes",
                     [](const CTempDir& d) { d.Write("config", Declaration + "<root><a>" + BigValue + "</a></root>"); },
                     " is larger than 1 MB"},
-        SpecialCase{"SparseSixtyFourGigabytes",
+        OddFileCase{"SparseSixtyFourGigabytes",
                     [](const CTempDir& d) {
                         d.Write("config", Declaration + LoginDoc);
                         std::filesystem::resize_file(d.File("config"), 64ull << 30);
                     },
                     " is larger than 1 MB"},
-        SpecialCase{"DeclaresAnEntity",
+        OddFileCase{"DeclaresAnEntity",
                     [](const CTempDir& d) {
                         d.Write("config", Declaration + "<!DOCTYPE root [<!ENTITY e \"x\">]>"
                                                         "<root><login user=\"&e;\"><user>&e;</user></login></root>");
                     },
                     " declares entities"},
-        SpecialCase{"EntityBomb",
+        OddFileCase{"EntityBomb",
                     [](const CTempDir& d) {
                         std::string bomb = Declaration + "<!DOCTYPE root [<!ENTITY a0 \"aaaaaaaaaa\">";
                         for (int level = 1; level < 10; ++level) {
@@ -554,14 +554,14 @@ INSTANTIATE_TEST_SUITE_P(
                         d.Write("config", bomb + "]><root><login user=\"&a9;\"/></root>");
                     },
                     " declares entities"},
-        SpecialCase{"ExternalEntity",
+        OddFileCase{"ExternalEntity",
                     [](const CTempDir& d) {
                         d.Write("secret", "secret");
                         d.Write("config", Declaration + "<!DOCTYPE root [<!ENTITY s SYSTEM \"" + d.File("secret") +
                                               "\">]><root><login><user>&s;</user></login></root>");
                     },
                     " declares entities"},
-        SpecialCase{"ParameterEntity",
+        OddFileCase{"ParameterEntity",
                     [](const CTempDir& d) {
                         d.Write("config", Declaration + "<!DOCTYPE root [<!ENTITY % p \"\">]><root><login/></root>");
                     },
