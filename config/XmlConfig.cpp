@@ -159,17 +159,25 @@ std::string Utf8Text(xmlDocPtr document)
     return text;
 }
 
-// Whether the bytes written for the document load back as the same document.
-bool ReadsBack(xmlDocPtr document, const xmlChar* bytes, int size)
+// The document a text loads as, as UTF-8 text; empty when it does not load.
+std::string Loaded(const std::string& text, const char* encoding)
 {
     EParse outcome;
-    const xmlDocPtr reread = Parse(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)),
-                                   nullptr, outcome);
-    if (!reread)
-        return false;
-    const std::string text = Utf8Text(reread);
-    xmlFreeDoc(reread);
-    return !text.empty() && text == Utf8Text(document);
+    const xmlDocPtr document = Parse(text, encoding, outcome);
+    if (!document)
+        return "";
+    const std::string loaded = Utf8Text(document);
+    xmlFreeDoc(document);
+    return loaded;
+}
+
+// Whether the bytes written for the document load back as the document. Both
+// go through loading, which drops what it always drops (empty text nodes).
+bool ReadsBack(xmlDocPtr document, const xmlChar* bytes, int size)
+{
+    const std::string expected = Loaded(Utf8Text(document), "UTF-8");
+    return !expected.empty() &&
+           Loaded(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)), nullptr) == expected;
 }
 
 std::string Reason(const std::string& path, const std::string& what)

@@ -620,9 +620,9 @@ TEST(StartUp, ARefusedConfigurationIsToldInTheStatusBar)
     CScriptedPrompter prompter;
     QString status;
     prompter.OnDialog([&](QDialog& dialog) {
-        status = dynamic_cast<CMainFrame*>(GetFrame())->StatusLabel()->text();
+        status = RunningFrame()->StatusLabel()->text();
         dialog.reject();
-        QTimer::singleShot(0, [] { GetFrame()->GetFrameWindow()->close(); });
+        QTimer::singleShot(0, [] { RunningFrame()->close(); });
     });
     EXPECT_EQ(RunTabulant(), 1);
     EXPECT_EQ(status.toStdString(), "Configuration not used: " + path + " is larger than 1 MB");
