@@ -1,4 +1,5 @@
-// The password opener, under a key of its own made for the run. The input is
+// The password opener, under a key file of its own made for the run (the
+// desktop keyring is left alone). The input is
 // taken as a stored text, and also as a password to seal, of which one byte
 // is then altered. Invariants: a stored text opens only to itself (not of the
 // sealed form: an old plain password) or to nothing; a sealed password opens
@@ -20,7 +21,7 @@ namespace {
 const CPasswordProtector& Protector()
 {
     static const CScratchDirectory directory(std::filesystem::temp_directory_path());
-    static const CPasswordProtector protector(directory.Path() + "/login.key");
+    static const CPasswordProtector protector(directory.Path() + "/login.key", CPasswordProtector::EKeyring::Never);
     return protector;
 }
 

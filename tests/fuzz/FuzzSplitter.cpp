@@ -86,12 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // a DELIMITER command inside it may change.
         CheckGap(delimiter, script.substr(end, start - end), modes);
         delimiter = splitter.GetDelimiter();
-        // A delimiter that starts a comment or a DELIMITER command cannot
-        // stand first as an empty statement.
-        const bool startsOther = SplitStatements(delimiter + " x").empty();
-        const std::string alone = startsOther ? std::string() : UnderDelimiter(delimiter, statement, true);
+        // Only where the delimiter can stand first as an empty statement (it
+        // starts no comment or DELIMITER command).
+        bool failed = false;
+        const std::string probe = UnderDelimiter(delimiter, "x", true);
+        const bool emptyFirst = !probe.empty() && Statements(probe, modes, failed) == std::vector<std::string_view>{"x"};
+        const std::string alone = emptyFirst ? UnderDelimiter(delimiter, statement, true) : std::string();
         if (!alone.empty()) {
-            bool failed = false;
             const auto again = Statements(alone, modes, failed);
             FUZZ_CHECK(!failed && again.size() == 1 && again[0] == statement);
         }
