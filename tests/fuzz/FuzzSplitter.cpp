@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CStatementSplitter splitter(script);
     std::string_view statement;
     std::string error;
-    size_t end = 0; // of the previous statement
+    size_t end = 0; // of the previous statement and its delimiter
     std::string delimiter = splitter.GetDelimiter();
     for (;;) {
         const auto step = splitter.Next(modes, statement, error);
@@ -97,5 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!failed && again.size() == 1 && again[0] == statement);
         }
         end = start + statement.size();
+        // The delimiter that ended it is no part of what follows.
+        if (delimiter != ";" && script.substr(end, delimiter.size()) == delimiter)
+            end += delimiter.size();
     }
 }
