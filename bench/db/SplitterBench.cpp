@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -52,27 +51,19 @@ BENCHMARK(BM_Balanced)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->R
 BENCHMARK(BM_Unbalanced)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_UnbalancedParenthesis)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the time of every repetition for the ratios printed at the end.
-class CTimesReporter : public benchmark::ConsoleReporter
+// Keeps the median time of each benchmark's repetitions for the ratios
+// printed at the end.
+class CMediansReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, double> medians; // by benchmark name, in milliseconds
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string& name)
-    {
-        std::vector<double> values = times[name];
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
     }
 };
 
@@ -81,13 +72,14 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CTimesReporter reporter;
+    CMediansReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double balanced = reporter.Median("BM_Balanced/20000/repeats:5");
-    const double open10k = reporter.Median("BM_Unbalanced/10000/repeats:5");
-    const double open20k = reporter.Median("BM_Unbalanced/20000/repeats:5");
-    const double paren10k = reporter.Median("BM_UnbalancedParenthesis/10000/repeats:5");
-    const double paren20k = reporter.Median("BM_UnbalancedParenthesis/20000/repeats:5");
+    auto median = [&](const char* name) { return reporter.medians[name]; };
+    const double balanced = median("BM_Balanced/20000");
+    const double open10k = median("BM_Unbalanced/10000");
+    const double open20k = median("BM_Unbalanced/20000");
+    const double paren10k = median("BM_UnbalancedParenthesis/10000");
+    const double paren20k = median("BM_UnbalancedParenthesis/20000");
     std::printf("\n20,000 CREATE PROCEDURE ... BEGIN statements, medians of 5 repetitions:\n");
     std::printf("  without END against with END:   ratio %.2f (%.1f ms, %.1f ms)\n", open20k / balanced, open20k,
                 balanced);

@@ -30,30 +30,11 @@ std::string UnderDelimiter(const std::string& delimiter, std::string_view text, 
     return {};
 }
 
-// The statements of a script up to its end or first error.
-std::vector<std::string_view> Statements(std::string_view script, const SqlModes& modes, bool& error)
-{
-    std::vector<std::string_view> statements;
-    CStatementSplitter splitter(script);
-    std::string_view statement;
-    std::string message;
-    for (;;) {
-        const auto step = splitter.Next(modes, statement, message);
-        if (step != CStatementSplitter::EStep::Statement) {
-            error = step == CStatementSplitter::EStep::Error;
-            return statements;
-        }
-        statements.push_back(statement);
-    }
-}
-
 void CheckGap(const std::string& delimiter, std::string_view gap, const SqlModes& modes)
 {
     const std::string script = UnderDelimiter(delimiter, gap, false);
-    if (script.empty())
-        return;
-    bool error = false;
-    FUZZ_CHECK(Statements(script, modes, error).empty());
+    if (!script.empty())
+        FUZZ_CHECK(SplitStatements(script, modes).empty());
 }
 
 } // namespace
@@ -88,13 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delimiter = splitter.GetDelimiter();
         // Only where the delimiter can stand first as an empty statement (it
         // starts no comment or DELIMITER command).
-        bool failed = false;
         const std::string probe = UnderDelimiter(delimiter, "x", true);
-        const bool emptyFirst = !probe.empty() && Statements(probe, modes, failed) == std::vector<std::string_view>{"x"};
+        const bool emptyFirst = !probe.empty() && SplitStatements(probe, modes) == std::vector<std::string>{"x"};
         const std::string alone = emptyFirst ? UnderDelimiter(delimiter, statement, true) : std::string();
         if (!alone.empty()) {
-            const auto again = Statements(alone, modes, failed);
-            FUZZ_CHECK(!failed && again.size() == 1 && again[0] == statement);
+            std::string failure;
+            FUZZ_CHECK(SplitStatements(alone, modes, &failure) == std::vector<std::string>{std::string(statement)});
+            FUZZ_CHECK(failure.empty());
         }
         end = start + statement.size();
         // The delimiter that ended it is no part of what follows.
