@@ -354,8 +354,8 @@ TEST(XmlConfig, ReadOnlyExecutableDirectory)
 }
 
 // Runs work in a child process (set up first by prepare) and returns what it
-// wrote, or how the child ended when it did not exit normally: a load that
-// blocks is ended after 20 seconds.
+// wrote, what it threw, or how the child ended when it did not exit normally:
+// a load that blocks is ended after 20 seconds.
 std::string InChild(const std::function<std::string()>& work, const std::function<void()>& prepare = {})
 {
     int out[2];
@@ -367,7 +367,15 @@ std::string InChild(const std::function<std::string()>& work, const std::functio
         alarm(20);
         if (prepare)
             prepare();
-        const std::string report = work();
+        // Nothing may leave the child but its report.
+        std::string report;
+        try {
+            report = work();
+        } catch (const std::exception& error) {
+            report = std::string("threw ") + error.what();
+        } catch (...) {
+            report = "threw";
+        }
         const bool written = write(out[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         _exit(written ? 0 : 1);
     }
