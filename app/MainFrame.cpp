@@ -439,7 +439,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
-int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin)
+int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin,
+                 const std::string& status)
 {
     CMainFrame frame(config, session, CStateStore::DefaultPath());
     frame.SetStartLogin(startLogin);
@@ -447,6 +448,8 @@ int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides&
     if (!frame.windowHandle())
         return 0;
     frame.show();
+    if (!status.empty())
+        frame.SetStatusText(status);
     QEventLoop loop;
     QObject::connect(&frame, &CMainFrame::Closed, &loop, &QEventLoop::quit);
     loop.exec();
@@ -457,6 +460,7 @@ int RunTabulant(const SLoginOverrides& startLogin)
 {
     CXmlConfig config;
     CDBSession session;
-    config.LoadStartup();
-    return RunMainFrame(config, session, startLogin);
+    // A refused configuration file is told once the window shows.
+    const std::string configStatus = config.LoadStartup();
+    return RunMainFrame(config, session, startLogin, configStatus);
 }

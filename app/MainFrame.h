@@ -115,8 +115,10 @@ private:
 };
 
 // Constructs the frame, shows it and runs the event loop until the window
-// closes: 1 after a normal close, 0 when the window cannot be created.
-int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin = {});
+// closes: 1 after a normal close, 0 when the window cannot be created. A
+// status text, when given, replaces "Ready" once the window shows.
+int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin = {},
+                 const std::string& status = {});
 
 // The start-up: the process-wide objects in their order, then the frame;
 // returns the process exit code.

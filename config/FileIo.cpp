@@ -1,6 +1,8 @@
 #include "config/FileIo.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,4 +50,36 @@ bool WriteAll(int fd, const void* bytes, size_t size)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+int ReplaceFile(const std::string& path, const void* bytes, size_t size)
+{
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string temporary =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
+        path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    // Created with mode 0600: the file may hold the saved password.
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    errno = 0;
+    int error = 0;
+    if (fchmod(fd, 0600) != 0 || !WriteAll(fd, bytes, size) || fsync(fd) != 0)
+        error = errno != 0 ? errno : EIO;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    // The rename itself reaches the disk with the directory.
+    const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 0;
 }

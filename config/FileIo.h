@@ -11,3 +11,8 @@ bool MakeParentDirectories(const std::string& path);
 long ReadAll(int fd, void* buffer, size_t size);
 // Writes all size bytes; false on any failure.
 bool WriteAll(int fd, const void* bytes, size_t size);
+// Replaces the file at path by one holding the bytes, mode 0600: written to a
+// new file in the same directory, flushed to disk, then renamed over the old
+// one, so the old file stays whole until the new one is complete. 0, or the
+// errno of the step that failed (nothing is left behind then).
+int ReplaceFile(const std::string& path, const void* bytes, size_t size);

@@ -5,6 +5,20 @@
 
 #include <climits>
 
+bool IsLoginText(std::string_view text)
+{
+    if (!CXmlConfig::CanHold(text))
+        return false;
+    // Valid UTF-8 by now: a C1 control is the two bytes C2 80 to C2 9F.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F ||
+            (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+            return false;
+    }
+    return true;
+}
+
 uint16_t PortFromText(const std::string& text)
 {
     size_t at = 0;

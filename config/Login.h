@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CXmlConfig;
 class CPasswordProtector;
@@ -21,6 +22,11 @@ struct SLogin
     std::string caFile;
     std::string socket;
 };
+
+// Whether text can be saved as a login's user, database, host, CA file or
+// socket: text the configuration can hold, without control characters (C0,
+// DEL, C1).
+bool IsLoginText(std::string_view text);
 
 // The text read as atoi reads it, keeping the low 16 bits.
 uint16_t PortFromText(const std::string& text);

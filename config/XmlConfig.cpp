@@ -77,16 +77,112 @@ std::string DeclaredEncoding(const std::string& text)
     return declaration.substr(at + 1, close - at - 1);
 }
 
-// Parses a document; encoding overrides the declaration (null: decode by it).
-xmlDocPtr Parse(const std::string& text, const char* encoding)
+enum class EParse { Parsed, NotWellFormed, DeclaresEntities };
+
+// An entity declaration ends the parse: no document that declares one is
+// read, so no reference can expand.
+void RefuseEntity(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    *static_cast<bool*>(parser->_private) = true;
+    xmlStopParser(parser);
+}
+
+// Parses a document; encoding overrides the declaration (null: decode by it).
+// Nothing is loaded from outside the text and no entity is substituted.
+xmlDocPtr Parse(const std::string& text, const char* encoding, EParse& outcome)
+{
+    outcome = EParse::NotWellFormed;
     if (text.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
-                                       encoding, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (document)
+    xmlParserCtxtPtr parser = xmlNewParserCtxt();
+    if (!parser)
+        return nullptr;
+    bool declaresEntities = false;
+    parser->_private = &declaresEntities;
+    parser->sax->entityDecl = RefuseEntity;
+    xmlDocPtr document = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr,
+                                           encoding, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlFreeParserCtxt(parser);
+    if (declaresEntities) {
+        outcome = EParse::DeclaresEntities;
+        xmlFreeDoc(document);
+        return nullptr;
+    }
+    if (document) {
         DropBlankText(reinterpret_cast<xmlNodePtr>(document));
+        outcome = EParse::Parsed;
+    }
     return document;
+}
+
+// A strict UTF-8 reading of text in which every character is one XML 1.0
+// allows: tab, line feed, carriage return, U+0020 to U+D7FF, U+E000 to
+// U+FFFD, U+10000 to U+10FFFF.
+bool IsXmlText(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+                return false;
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || i + length > text.size())
+            return false;
+        char32_t code = lead & (0xFF >> (length + 1));
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000) || code == 0xFFFE ||
+            code == 0xFFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The document as UTF-8 text, for comparing; empty when it cannot be written.
+std::string Utf8Text(xmlDocPtr document)
+{
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(document, &bytes, &size, "UTF-8");
+    std::string text = bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)) : "";
+    xmlFree(bytes);
+    return text;
+}
+
+// The document a text loads as, as UTF-8 text; empty when it does not load.
+std::string Loaded(const std::string& text, const char* encoding)
+{
+    EParse outcome;
+    const xmlDocPtr document = Parse(text, encoding, outcome);
+    if (!document)
+        return "";
+    const std::string loaded = Utf8Text(document);
+    xmlFreeDoc(document);
+    return loaded;
+}
+
+// Whether the bytes written for the document load back as the document. Both
+// go through loading, which drops what it always drops (empty text nodes).
+bool ReadsBack(xmlDocPtr document, const xmlChar* bytes, int size)
+{
+    const std::string expected = Loaded(Utf8Text(document), "UTF-8");
+    return !expected.empty() &&
+           Loaded(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)), nullptr) == expected;
+}
+
+std::string Reason(const std::string& path, const std::string& what)
+{
+    return "Configuration not used: " + path + what;
 }
 
 struct XPathResult
@@ -128,31 +224,39 @@ bool IsWritableDirectory(const std::string& path)
            access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+constexpr off_t MaxFileSize = 1 << 20;
+
+enum class ERead { Read, Missing, Refused };
+
+// The bytes of a regular file of at most 1 MB, checked on the opened
+// descriptor; a FIFO does not block the open and a symbolic link is not
+// followed. reason tells why a file that is there was refused.
+ERead ReadConfigFile(const std::string& path, std::string& bytes, std::string& reason)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno != ELOOP)
+            return ERead::Missing;
+        reason = Reason(path, " is not a regular file");
+        return ERead::Refused;
+    }
     struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
+    ERead outcome = ERead::Read;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = Reason(path, " is not a regular file");
+        outcome = ERead::Refused;
+    } else if (info.st_size > MaxFileSize) {
+        reason = Reason(path, " is larger than 1 MB");
+        outcome = ERead::Refused;
+    } else {
         bytes.assign(static_cast<size_t>(info.st_size), '\0');
         const long read = ReadAll(fd, bytes.data(), bytes.size());
-        ok = read >= 0;
-        bytes.resize(ok ? static_cast<size_t>(read) : 0);
+        bytes.resize(read >= 0 ? static_cast<size_t>(read) : 0);
+        if (read < 0)
+            outcome = ERead::Missing;
     }
     close(fd);
-    return ok;
-}
-
-bool WriteWholeFile(const std::string& path, const char* bytes, size_t size)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    // The file may hold the saved password: only its owner reads it.
-    const bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes, size);
-    return close(fd) == 0 && ok;
+    return outcome;
 }
 
 } // namespace
@@ -174,10 +278,14 @@ void CXmlConfig::FreeDocument()
     m_document = nullptr;
 }
 
-void CXmlConfig::LoadStartup()
+std::string CXmlConfig::LoadStartup()
 {
-    if (!LoadFromFile("config"))
-        LoadFromText(DefaultContent);
+    if (LoadFromFile("config"))
+        return "";
+    const std::string reason = m_errorText;
+    LoadFromText(DefaultContent);
+    m_errorText = reason;
+    return reason;
 }
 
 std::optional<std::string> CXmlConfig::ModuleFilePath(const std::string& name) const
@@ -228,17 +336,19 @@ std::optional<std::string> CXmlConfig::FilePath(const std::string& name) const
 
 bool CXmlConfig::LoadFromFile(const std::string& name)
 {
+    m_errorText.clear();
     const auto path = FilePath(name);
     return path && LoadFromPath(*path);
 }
 
 bool CXmlConfig::LoadFromPath(const std::string& path)
 {
+    m_errorText.clear();
     if (path.empty())
         return false;
     FreeDocument();
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (ReadConfigFile(path, bytes, m_errorText) != ERead::Read)
         return false;
     size_t start = 0;
     while (start < bytes.size() && IsXmlSpace(bytes[start]))
@@ -246,14 +356,19 @@ bool CXmlConfig::LoadFromPath(const std::string& path)
     if (start == bytes.size() || strncasecmp(bytes.c_str() + start, "<?xml", 5) != 0)
         return false;
     // Decoded by the declaration, so a Windows-1251 file reads back as UTF-8.
-    m_document = Parse(bytes.substr(start), nullptr);
+    EParse outcome;
+    m_document = Parse(bytes.substr(start), nullptr, outcome);
+    if (outcome == EParse::DeclaresEntities)
+        m_errorText = Reason(path, " declares entities");
     return m_document != nullptr;
 }
 
 bool CXmlConfig::LoadFromText(const std::string& text)
 {
+    m_errorText.clear();
     FreeDocument();
-    xmlDocPtr document = Parse(text, "UTF-8");
+    EParse outcome;
+    xmlDocPtr document = Parse(text, "UTF-8", outcome);
     if (!document)
         return false;
     // The text is already decoded; saving still uses the declared encoding.
@@ -268,13 +383,23 @@ bool CXmlConfig::LoadFromText(const std::string& text)
 bool CXmlConfig::SaveToFile(const std::string& name)
 {
     const auto path = FilePath(name);
-    return path && SaveToPath(*path);
+    if (path)
+        return SaveToPath(*path);
+    m_errorText = "Configuration not saved: no directory found for the file \"" + name + "\"";
+    return false;
 }
 
 bool CXmlConfig::SaveToPath(const std::string& path)
 {
-    if (path.empty() || !m_document || !MakeParentDirectories(path))
+    m_errorText.clear();
+    if (path.empty() || !m_document)
         return false;
+    const auto fail = [&](int error) {
+        m_errorText = "Configuration not saved: " + path + ": " + strerror(error);
+        return false;
+    };
+    if (!MakeParentDirectories(path))
+        return fail(errno);
     xmlChar* bytes = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(m_document, &bytes, &size,
@@ -282,10 +407,17 @@ bool CXmlConfig::SaveToPath(const std::string& path)
                                                    : "UTF-8",
                               0);
     if (!bytes)
+        return fail(EILSEQ);
+    // A writer that cannot hold the document in its declared encoding must
+    // not leave a file the next start would refuse.
+    if (!ReadsBack(m_document, bytes, size)) {
+        xmlFree(bytes);
+        m_errorText = "Configuration not saved: " + path + ": it would not read back in its declared encoding";
         return false;
-    const bool written = WriteWholeFile(path, reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    }
+    const int error = ReplaceFile(path, bytes, static_cast<size_t>(size));
     xmlFree(bytes);
-    return written;
+    return error == 0 || fail(error);
 }
 
 int32_t CXmlConfig::CountNodes(const std::string& path)
@@ -376,30 +508,47 @@ bool CXmlConfig::CreateNodePath(const std::string& path)
     return true;
 }
 
-void CXmlConfig::SetValue(const std::string& path, const std::string& text)
+bool CXmlConfig::CanHold(std::string_view text)
 {
-    if (path.empty())
-        return;
+    // Blank text is kept in a CDATA section, where a carriage return would
+    // read back as a line feed.
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return IsXmlText(text) && !(blank && text.find('\r') != std::string_view::npos);
+}
+
+bool CXmlConfig::SetValue(const std::string& path, const std::string& text)
+{
+    if (path.empty() || !CanHold(text))
+        return false;
     if (!m_document) {
         const std::string first = path.substr(0, path.find('/'));
         LoadFromText("<?xml version=\"1.0\" encoding=\"Windows-1251\"?><" + first + "></" + first + ">");
         if (!m_document)
-            return;
+            return false;
     }
     const xmlNodePtr node = FindOrCreateNode(path);
     if (!node)
-        return;
+        return false;
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
         xmlNodeSetContent(node, X(text));
-        return;
+        return true;
     }
     if (node->type != XML_ELEMENT_NODE && node->type != XML_ATTRIBUTE_NODE)
-        return;
+        return false;
     // One text node holding the text as it is (no entity references parsed).
+    // Blank text in an element goes into a CDATA section, which loading keeps.
     xmlNodeSetContent(node, nullptr);
-    const xmlNodePtr value = xmlNewDocText(m_document, X(text));
-    if (value && !xmlAddChild(node, value))
+    const bool blank = !text.empty() && IsBlank(X(text));
+    const xmlNodePtr value = blank && node->type == XML_ELEMENT_NODE
+                                 ? xmlNewCDataBlock(m_document, X(text), static_cast<int>(text.size()))
+                                 : xmlNewDocText(m_document, X(text));
+    if (!value)
+        return false;
+    if (!xmlAddChild(node, value)) {
         xmlFreeNode(value);
+        return false;
+    }
+    return true;
 }
 
 void CXmlConfig::SetIntValue(const std::string& path, int32_t value)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct _xmlDoc;
 struct _xmlNode;
@@ -24,8 +25,10 @@ public:
     CXmlConfig(const CXmlConfig&) = delete;
     CXmlConfig& operator=(const CXmlConfig&) = delete;
 
-    // The file "config" at its location, else the default content. Never writes.
-    void LoadStartup();
+    // The file "config" at its location, else the default content. Never
+    // writes. The reason the file was refused, for the status bar; empty when
+    // it was used or there is none to use.
+    std::string LoadStartup();
 
     // The file of this name at its location (FilePath).
     bool LoadFromFile(const std::string& name);
@@ -41,10 +44,18 @@ public:
     // when two or more nodes are selected.
     std::string GetValue(const std::string& path, const char* defaultValue = nullptr);
     // Writes the text at the path, creating missing elements on the way.
-    void SetValue(const std::string& path, const std::string& text);
+    // False when nothing was written.
+    bool SetValue(const std::string& path, const std::string& text);
     void SetIntValue(const std::string& path, int32_t value);
+    // Whether a value can be written: UTF-8 of characters an XML file holds
+    // (no control character but tab, line feed and carriage return), and no
+    // carriage return in text of nothing but blanks.
+    static bool CanHold(std::string_view text);
 
     bool HasDocument() const { return m_document != nullptr; }
+    // Why the last load or save failed, in words for the user; empty after a
+    // success and after a load that found no file or no configuration in it.
+    const std::string& GetErrorText() const { return m_errorText; }
 
     // The directory's path with the name appended.
     std::optional<std::string> ModuleFilePath(const std::string& name) const;
@@ -60,4 +71,5 @@ private:
 
     std::string m_moduleDirectory;
     _xmlDoc* m_document = nullptr;
+    std::string m_errorText;
 };

@@ -1,5 +1,6 @@
 #include "db/StatementSplitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -98,6 +99,56 @@ EBlockWord BlockWordOf(std::string_view word)
     default: return EBlockWord::None;
     }
 }
+
+using SBlock = CStatementSplitter::SBlock;
+using SOpenScan = CStatementSplitter::SOpenScan;
+using SPassedSemicolon = CStatementSplitter::SPassedSemicolon;
+
+constexpr uint32_t kNoBlock = UINT32_MAX;
+
+// The open blocks of a scan. Closing a block keeps its node, so the blocks
+// open at any earlier point stay readable from that point's top.
+class CBlockStack
+{
+public:
+    void Push(char kind)
+    {
+        m_nodes.push_back({kind, m_top});
+        m_top = static_cast<uint32_t>(m_nodes.size() - 1);
+        ++m_depth;
+        m_plain += kind == 'B';
+    }
+    void Pop()
+    {
+        m_plain -= m_nodes[m_top].kind == 'B';
+        m_top = m_nodes[m_top].below;
+        --m_depth;
+    }
+    bool Empty() const { return m_depth == 0; }
+    // Whether a block other than CASE is open.
+    bool HasPlainBlock() const { return m_plain > 0; }
+    char Back() const { return m_nodes[m_top].kind; }
+    uint32_t Depth() const { return m_depth; }
+    uint32_t Top() const { return m_top; }
+    const std::vector<SBlock>& Nodes() const { return m_nodes; }
+    std::vector<SBlock> TakeNodes() { return std::move(m_nodes); }
+
+    // Whether the innermost count blocks of both are of the same kinds.
+    static bool SameTop(const std::vector<SBlock>& a, uint32_t topA, const std::vector<SBlock>& b,
+                        uint32_t topB, uint32_t count)
+    {
+        for (; count > 0; --count, topA = a[topA].below, topB = b[topB].below)
+            if (a[topA].kind != b[topB].kind)
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<SBlock> m_nodes;
+    uint32_t m_top = kNoBlock;
+    uint32_t m_depth = 0;
+    uint32_t m_plain = 0;
+};
 
 class CScanner
 {
@@ -273,8 +324,9 @@ public:
 
     // The position of the ';' that ends the compound statement starting at
     // pos, outside every block; or the end of the text. Falls back to the
-    // first ';' when the text ends inside a block.
-    size_t FindCompoundEnd(size_t pos, ECompound kind) const;
+    // first ';' when the text ends inside a block. open is the last scan that
+    // ended so; a scan that ends so replaces it.
+    size_t FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) const;
 
 private:
     char At(size_t pos) const { return pos < m_text.size() ? m_text[pos] : '\0'; }
@@ -338,20 +390,49 @@ CScanner::ECompound CScanner::Compound(size_t pos) const
     return ECompound::No;
 }
 
-size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
+// Whether a scan at the ';' at pos, in this state, cannot end before the end
+// of the text, judged by what the open scan saw from the same ';' in the same
+// mode (inside an executable comment or not), when both read the same tokens
+// alike from there:
+// - with as many parentheses open and the same innermost blocks, which the
+//   open scan never closed again, both act alike and these never all close;
+// - with a parenthesis open that stays open to the end, no block but CASE
+//   opens or closes, so a block of another kind stays open.
+bool CannotEnd(const SOpenScan& open, const SqlModes& modes, size_t pos, const CBlockStack& blocks,
+               size_t parens, bool inExecutable)
+{
+    if (!(open.modes == modes))
+        return false;
+    const auto passed = std::lower_bound(
+        open.semicolons.begin(), open.semicolons.end(), pos,
+        [](const SPassedSemicolon& semicolon, size_t at) { return semicolon.pos < at; });
+    if (passed == open.semicolons.end() || passed->pos != pos || passed->inExecutable != inExecutable)
+        return false;
+    if (passed->parens == parens && passed->depth >= blocks.Depth() &&
+        passed->fewestBlocksAfter > passed->depth - blocks.Depth() &&
+        CBlockStack::SameTop(open.blocks, passed->top, blocks.Nodes(), blocks.Top(), blocks.Depth()))
+        return true;
+    // The open scan's count never fell to 0 after here, so this one's moves
+    // with it, and stays above 0 while that one stays above the difference.
+    const size_t difference = passed->parens > parens ? passed->parens - parens : 0;
+    return parens > 0 && blocks.HasPlainBlock() && passed->fewestParensAfter > difference;
+}
+
+size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) const
 {
     enum class EPrev { None, Word, Literal, Operator, Close, Label, Semicolon };
     const size_t start = pos;
     const size_t size = m_text.size();
-    std::string blocks; // 'C' for CASE, 'B' for every other block
+    CBlockStack blocks;
     if (kind == ECompound::Package)
-        blocks += 'B';
+        blocks.Push('B');
+    std::vector<SPassedSemicolon> semicolons;
     size_t parens = 0;
     EPrev prev = EPrev::None;
     std::string_view prevWord;
     bool inExecutable = false;
     bool pendingIf = false;
-    size_t pendingIfDepth = 0;
+    uint32_t pendingIfDepth = 0;
     bool afterEnd = false;
 
     while (pos < size) {
@@ -375,21 +456,24 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
                 bool opens = false;
                 switch (kind) {
                 case EBlockWord::Case:
-                    blocks += 'C';
+                    blocks.Push('C');
                     break;
                 case EBlockWord::End:
-                    if (!blocks.empty() && !expression && (blocks.back() == 'C' || parens == 0)) {
-                        blocks.pop_back();
+                    if (!blocks.Empty() && !expression && (blocks.Back() == 'C' || parens == 0)) {
+                        blocks.Pop();
                         afterEnd = true;
+                        if (!semicolons.empty())
+                            semicolons.back().fewestBlocksAfter =
+                                std::min(semicolons.back().fewestBlocksAfter, blocks.Depth());
                     }
                     break;
                 case EBlockWord::Then:
-                    opens = pendingIf && parens == 0 && blocks.size() == pendingIfDepth;
+                    opens = pendingIf && parens == 0 && blocks.Depth() == pendingIfDepth;
                     break;
                 case EBlockWord::If:
                     if (!expression && parens == 0) {
                         pendingIf = true;
-                        pendingIfDepth = blocks.size();
+                        pendingIfDepth = blocks.Depth();
                     }
                     break;
                 case EBlockWord::Begin:
@@ -409,7 +493,7 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
                     break;
                 }
                 if (opens) {
-                    blocks += 'B';
+                    blocks.Push('B');
                     pendingIf = false;
                 }
             }
@@ -439,16 +523,22 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
             continue;
         }
         if (c == ';') {
-            if (blocks.empty())
+            if (blocks.Empty())
                 return pos;
             pendingIf = false;
             prev = EPrev::Semicolon;
+            if (CannotEnd(open, m_modes, pos, blocks, parens, inExecutable))
+                return FindDelimiter(start, ";");
+            semicolons.push_back(
+                {pos, blocks.Top(), blocks.Depth(), blocks.Depth(), parens, parens, inExecutable});
         } else if (c == '(') {
             ++parens;
             prev = EPrev::Operator;
         } else if (c == ')') {
             if (parens > 0)
                 --parens;
+            if (!semicolons.empty())
+                semicolons.back().fewestParensAfter = std::min(semicolons.back().fewestParensAfter, parens);
             prev = EPrev::Close;
         } else if (c == ':' && At(pos + 1) != '=') {
             prev = EPrev::Label;
@@ -457,8 +547,17 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind) const
         }
         ++pos;
     }
-    // The text ends inside a block: split that statement the plain way.
-    return blocks.empty() ? size : FindDelimiter(start, ";");
+    if (blocks.Empty())
+        return size;
+    // The text ends inside a block: split that statement the plain way, and
+    // keep what this scan saw for the statements after it.
+    for (size_t i = semicolons.size(); i-- > 1;) {
+        SPassedSemicolon& before = semicolons[i - 1];
+        before.fewestBlocksAfter = std::min(before.fewestBlocksAfter, semicolons[i].fewestBlocksAfter);
+        before.fewestParensAfter = std::min(before.fewestParensAfter, semicolons[i].fewestParensAfter);
+    }
+    open = {m_modes, blocks.TakeNodes(), std::move(semicolons)};
+    return FindDelimiter(start, ";");
 }
 
 } // namespace
@@ -507,7 +606,7 @@ CStatementSplitter::EStep CStatementSplitter::Next(const SqlModes& modes,
         const bool standard = m_delimiter == ";";
         const auto compound = standard ? scanner.Compound(code) : CScanner::ECompound::No;
         const size_t end = compound != CScanner::ECompound::No
-                               ? scanner.FindCompoundEnd(code, compound)
+                               ? scanner.FindCompoundEnd(code, compound, m_openScan)
                                : scanner.FindDelimiter(code, m_delimiter);
         const bool delimited = end < m_text.size();
         const size_t sent = delimited && standard ? end + 1 : end;

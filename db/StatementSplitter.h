@@ -3,6 +3,7 @@
 // quotes, comments, the DELIMITER command and compound statement bodies are
 // respected; chunks of nothing but blanks and comments are skipped.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ struct SqlModes
 {
     bool noBackslashEscapes = false; // NO_BACKSLASH_ESCAPES: a backslash is an ordinary byte
     bool ansiQuotes = false;         // ANSI_QUOTES: "..." is an identifier
+
+    bool operator==(const SqlModes&) const = default;
 };
 
 class CStatementSplitter
@@ -31,6 +34,33 @@ public:
     // Where the next call starts: after the last statement's delimiter.
     size_t Position() const { return m_pos; }
 
+    // The last compound statement whose scan ran into the end of the text
+    // inside a block, as that scan saw every ';' it passed. A later statement
+    // whose own scan comes to one of those ';' in a state from which it
+    // provably cannot end is split the plain way at once, instead of scanning
+    // to the end again (see CannotEnd).
+    struct SBlock
+    {
+        char kind;      // 'C' for CASE, 'B' for every other block
+        uint32_t below; // the block under it, or UINT32_MAX
+    };
+    struct SPassedSemicolon
+    {
+        size_t pos;
+        uint32_t top; // the innermost open block
+        uint32_t depth;
+        uint32_t fewestBlocksAfter; // the fewest open at any time after it
+        size_t parens;
+        size_t fewestParensAfter;
+        bool inExecutable;
+    };
+    struct SOpenScan
+    {
+        SqlModes modes;
+        std::vector<SBlock> blocks;
+        std::vector<SPassedSemicolon> semicolons;
+    };
+
 private:
     // Reads the argument of a DELIMITER line from pos and moves past the line.
     bool ReadDelimiterCommand(size_t pos, std::string& error);
@@ -38,6 +68,7 @@ private:
     std::string_view m_text;
     size_t m_pos = 0;
     std::string m_delimiter = ";";
+    SOpenScan m_openScan;
 };
 
 // Every statement of a script under fixed modes, up to the first error

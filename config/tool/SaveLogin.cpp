@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -28,16 +29,30 @@ int main(int argc, char** argv)
     if (!login.password.empty() && login.password.back() == '\r')
         login.password.pop_back();
 
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&login.user, "USER"}, {&login.database, "DATABASE"}, {&login.host, "HOST"}, {&login.socket, "SOCKET"}};
+    for (const auto& [text, name] : fields) {
+        if (!IsLoginText(*text)) {
+            std::fprintf(stderr, "%s: %s holds a control character or is not UTF-8\n", argv[0], name);
+            return 1;
+        }
+    }
+
     CXmlConfig config;
-    if (!config.LoadFromPath(path))
+    if (!config.LoadFromPath(path)) {
+        if (!config.GetErrorText().empty()) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], config.GetErrorText().c_str());
+            return 1;
+        }
         config.LoadFromText(CXmlConfig::DefaultContent);
+    }
     const CPasswordProtector protector;
     if (!WriteLogin(config, protector, login)) {
         std::fprintf(stderr, "%s: no usable key in %s\n", argv[0], protector.KeyPath().c_str());
         return 1;
     }
     if (!config.SaveToPath(path)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+        std::fprintf(stderr, "%s: %s\n", argv[0], config.GetErrorText().c_str());
         return 1;
     }
     return 0;

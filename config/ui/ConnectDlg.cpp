@@ -200,6 +200,9 @@ void CConnectDlg::accept()
     if (m_attempt) {
         if (!ReadBoxes(1))
             return;
+        // A login that cannot be saved is refused before connecting with it.
+        if (m_save->isChecked() && !SavableBoxes())
+            return;
         std::string error;
         if (!m_attempt(*this, error)) {
             ShowError(error);
@@ -263,10 +266,42 @@ void CConnectDlg::OnCloseCmd(int id)
     if (!ReadBoxes(id))
         return;
     if (m_save->isChecked()) {
-        WriteLogin(m_config, CPasswordProtector(),
-                   {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort, m_tlsMode,
-                    m_strCaFile, m_strSocket});
-        m_config.SaveToFile("config");
+        if (SavableBoxes())
+            SaveLogin();
+        else if (id == 1)
+            return; // OK leaves the dialog open so the box can be corrected
     }
     done(id == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool CConnectDlg::SavableBoxes()
+{
+    // A character the file cannot hold would lose the whole file at the next
+    // start; the password is stored sealed and holds any.
+    const std::pair<QLineEdit*, const char*> boxes[] = {{m_database, "Database"}, {m_user, "User"},
+                                                        {m_host, "Host"},         {m_ca, "CA file"},
+                                                        {m_socket, "Socket"}};
+    for (const auto& [box, caption] : boxes) {
+        if (IsLoginText(BoxText(box)))
+            continue;
+        Prompter().Message(this,
+                           QStringLiteral("The login was not saved: the %1 box holds a control character.")
+                               .arg(QLatin1String(caption)),
+                           QString(), EButtons::Ok);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void CConnectDlg::SaveLogin()
+{
+    WriteLogin(m_config, CPasswordProtector(),
+               {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort, m_tlsMode, m_strCaFile, m_strSocket});
+    if (!m_config.SaveToFile("config"))
+        Prompter().Message(this,
+                           QStringLiteral("The login was not saved. ") +
+                               QString::fromStdString(m_config.GetErrorText()),
+                           QString(), EButtons::Ok);
 }

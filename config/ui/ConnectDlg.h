@@ -66,6 +66,11 @@ private:
     // (id 1) meets a CA file that cannot serve.
     bool ReadBoxes(int id);
     void ShowError(const std::string& error);
+    // Whether every box saved as text can be; otherwise says which cannot
+    // and puts the focus there.
+    bool SavableBoxes();
+    // Writes the boxes to the store and saves it; says so when that fails.
+    void SaveLogin();
 
     CXmlConfig& m_config;
     QPushButton* m_ok = nullptr;

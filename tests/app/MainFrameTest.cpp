@@ -600,6 +600,34 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
     EXPECT_EQ(RunningFrame(), nullptr);
 }
 
+TEST(StartUp, ARefusedConfigurationIsToldInTheStatusBar)
+{
+    // The configuration beside the executable: too large to be read.
+    const std::string path = CXmlConfig().ModuleFilePath("config").value();
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(path)));
+    struct CRemove
+    {
+        std::string path;
+        ~CRemove() { QFile::remove(QString::fromStdString(path)); }
+    } remove{path};
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><root>");
+    file.write(QByteArray(2 * 1024 * 1024, 'x'));
+    file.write("</root>");
+    file.close();
+
+    CScriptedPrompter prompter;
+    QString status;
+    prompter.OnDialog([&](QDialog& dialog) {
+        status = RunningFrame()->StatusLabel()->text();
+        dialog.reject();
+        QTimer::singleShot(0, [] { RunningFrame()->close(); });
+    });
+    EXPECT_EQ(RunTabulant(), 1);
+    EXPECT_EQ(status.toStdString(), "Configuration not used: " + path + " is larger than 1 MB");
+}
+
 TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
 {
     CScriptedPrompter prompter;

@@ -144,6 +144,23 @@ TEST(SaveLoginTool, SavesAsTheDialogDoesKeepingOtherContent)
 
     EXPECT_EQ(RunTool("'" + path + "' too few", "x\n"), 2);
     EXPECT_EQ(RunTool("'" + path + "' u db h 1 s extra", "x\n"), 2);
+
+    // A control character is refused before anything is written.
+    const std::string before = dir.Read("app/config").value_or("");
+    EXPECT_EQ(RunTool("'" + path + "' \"$(printf 'u\\033[0m')\" shop 127.0.0.1 1", "pw\n"), 1);
+    EXPECT_EQ(RunTool("'" + path + "' u \"$(printf '\\377')\" 127.0.0.1 1", "pw\n"), 1);
+    EXPECT_EQ(dir.Read("app/config"), before);
+}
+
+TEST(Login, TextOfASavedBoxHasNoControlCharacter)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},           {"tabulant_admin", true},  {"db.example", true}, {"\xD0\x96 \xF0\x9F\x98\x80", true},
+        {" a ", true},        {"\xC2\xA0", true},         {"a\x1b[0m", false},  {"a\tb", false},
+        {"a\n", false},       {std::string(1, '\0'), false}, {"\x7F", false},     {"\xC2\x85", false},
+        {"\xC2\x9F", false},   {"\xFF", false},             {"\xED\xA0\x80", false}};
+    for (const auto& [text, allowed] : cases)
+        EXPECT_EQ(IsLoginText(text), allowed) << testing::PrintToString(text);
 }
 
 TEST(SaveLoginTool, RefusesWithoutAUsableKey)

@@ -6,8 +6,11 @@
 
 #include <ostream>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -348,6 +351,253 @@ TEST(XmlConfig, ReadOnlyExecutableDirectory)
     dir.Write("bin/config", Declaration + "<root/>");
     ::chmod(exeDir.c_str(), 0555);
     EXPECT_TRUE(AsOrdinaryUser([&] { return CXmlConfig(exeDir).FilePath("config") == exeDir + "/config"; }));
+}
+
+// Runs work in a child process (set up first by prepare) and returns what it
+// wrote, what it threw, or how the child ended when it did not exit normally:
+// a load that blocks is ended after 20 seconds.
+std::string InChild(const std::function<std::string()>& work, const std::function<void()>& prepare = {})
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        alarm(20);
+        if (prepare)
+            prepare();
+        // Nothing may leave the child but its report.
+        std::string report;
+        try {
+            report = work();
+        } catch (const std::exception& error) {
+            report = std::string("threw ") + error.what();
+        } catch (...) {
+            report = "threw";
+        }
+        const bool written = write(out[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(written ? 0 : 1);
+    }
+    close(out[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return "no child";
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    return report;
+}
+
+// Text the saved file cannot give back is refused, so a save never makes the
+// file unreadable and the value there before stays.
+struct HoldCase
+{
+    const char* name;
+    std::string value;
+    bool held;
+};
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlConfigHold : public ::testing::TestWithParam<HoldCase>
+{
+};
+
+TEST_P(XmlConfigHold, WritesOnlyTextTheSavedFileGivesBack)
+{
+    const HoldCase& c = GetParam();
+    CPrivateHome home;
+    CTempDir dir;
+    CXmlConfig config(dir.Path());
+    config.LoadStartup();
+    ASSERT_TRUE(config.SetValue("root/login/user", "old"));
+    ASSERT_TRUE(config.SetValue("root/login/@note", "old"));
+    EXPECT_EQ(config.SetValue("root/login/user", c.value), c.held);
+    EXPECT_EQ(config.SetValue("root/login/@note", c.value), c.held);
+    ASSERT_TRUE(config.SaveToFile("config"));
+
+    CXmlConfig reread(dir.Path());
+    EXPECT_EQ(reread.LoadStartup(), "");
+    ASSERT_TRUE(reread.LoadFromFile("config")) << dir.Read("config").value_or("");
+    const std::string expected = c.held ? c.value : "old";
+    EXPECT_EQ(reread.GetValue("root/login/user"), expected);
+    EXPECT_EQ(reread.GetValue("root/login/@note"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, XmlConfigHold,
+    ::testing::Values(
+        HoldCase{"Escape", "\x1b[0mname", false},
+        HoldCase{"Nul", std::string("a\0b", 3), false},
+        HoldCase{"OtherC0Control", "a\x01", false},
+        HoldCase{"LoneContinuationByte", "a\x80", false},
+        HoldCase{"OverlongSlash", "\xC0\xAF", false},
+        HoldCase{"Surrogate", "\xED\xA0\x80", false},
+        HoldCase{"CutSequence", "\xE2\x82", false},
+        HoldCase{"AboveUnicode", "\xF4\x90\x80\x80", false},
+        HoldCase{"NonCharacter", "\xEF\xBF\xBE", false},
+        HoldCase{"TabsAndLineBreaks", "a\tb\r\nc\rd\n", true},
+        HoldCase{"OnlyBlanks", "  ", true},
+        HoldCase{"OnlyALineFeed", "\n", true},
+        HoldCase{"BlankWithACarriageReturn", " \r\n", false},
+        HoldCase{"BlanksAround", " a ", true},
+        HoldCase{"DeleteAndC1Control", "\x7F\xC2\x85", true},
+        HoldCase{"CyrillicAndEmoji", "\xD0\x96 \xF0\x9F\x98\x80", true},
+        HoldCase{"Markup", "]]> &amp; <x/>", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlConfig, SaveThatFailsHalfWayKeepsTheOldFile)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    const std::string old = Saved + "<root><login><user>old</user></login></root>\n";
+    dir.Write("config", old);
+    const std::string report = InChild(
+        [&] {
+            CXmlConfig config(dir.Path());
+            config.LoadStartup();
+            config.SetValue("root/login/user", std::string(64 * 1024, 'x'));
+            const bool saved = config.SaveToFile("config");
+            return std::string(saved ? "saved" : "not saved") + ": " + config.GetErrorText();
+        },
+        [] {
+            // The disk is full after 4 KB; the write fails instead of ending the process.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(report, "not saved: Configuration not saved: " + dir.File("config") + ": File too large");
+    EXPECT_EQ(dir.Read("config"), old);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"config"}) << "no temporary file left behind";
+
+    // A save that succeeds replaces the whole file, readable by its owner alone
+    // whatever the umask.
+    const mode_t umaskBefore = umask(0);
+    CXmlConfig config(dir.Path());
+    config.LoadStartup();
+    config.SetValue("root/login/user", "new");
+    EXPECT_TRUE(config.SaveToFile("config"));
+    umask(umaskBefore);
+    EXPECT_EQ(config.GetErrorText(), "");
+    EXPECT_EQ(dir.Read("config"), Saved + "<root><login><user>new</user></login></root>\n");
+    EXPECT_EQ(ModeOf(dir.File("config")), 0600);
+}
+
+// Only a regular file of at most 1 MB is read; anything else leaves the
+// default content and a reason for the status bar.
+struct OddFileCase
+{
+    const char* name;
+    std::function<void(const CTempDir&)> make; // makes "config" in the directory
+    const char* reason;                        // after the path
+};
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlConfigOddFile : public ::testing::TestWithParam<OddFileCase>
+{
+};
+
+TEST_P(XmlConfigOddFile, StartsWithTheDefaultContentAndSaysWhy)
+{
+    const OddFileCase& c = GetParam();
+    CPrivateHome home;
+    CTempDir dir;
+    c.make(dir);
+    const std::string report = InChild([&] {
+        CXmlConfig config(dir.Path());
+        const std::string reason = config.LoadStartup();
+        return reason + "|" + std::to_string(config.CountNodes("root")) + "|" +
+               std::to_string(config.CountNodes("root/*"));
+    });
+    EXPECT_EQ(report, "Configuration not used: " + dir.File("config") + c.reason + "|1|0");
+}
+
+const std::string BigValue(2 * 1024 * 1024, 'v');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, XmlConfigOddFile,
+    ::testing::Values(
+        OddFileCase{"Fifo", [](const CTempDir& d) { mkfifo(d.File("config").c_str(), 0600); },
+                    " is not a regular file"},
+        OddFileCase{"Directory", [](const CTempDir& d) { std::filesystem::create_directory(d.File("config")); },
+                    " is not a regular file"},
+        OddFileCase{"SymbolicLink",
+                    [](const CTempDir& d) {
+                        d.Write("elsewhere", Declaration + LoginDoc);
+                        std::filesystem::create_symlink(d.File("elsewhere"), d.File("config"));
+                    },
+                    " is not a regular file"},
+        OddFileCase{"TwoMegabytes",
+                    [](const CTempDir& d) { d.Write("config", Declaration + "<root><a>" + BigValue + "</a></root>"); },
+                    " is larger than 1 MB"},
+        OddFileCase{"SparseSixtyFourGigabytes",
+                    [](const CTempDir& d) {
+                        d.Write("config", Declaration + LoginDoc);
+                        std::filesystem::resize_file(d.File("config"), 64ull << 30);
+                    },
+                    " is larger than 1 MB"},
+        OddFileCase{"DeclaresAnEntity",
+                    [](const CTempDir& d) {
+                        d.Write("config", Declaration + "<!DOCTYPE root [<!ENTITY e \"x\">]>"
+                                                        "<root><login user=\"&e;\"><user>&e;</user></login></root>");
+                    },
+                    " declares entities"},
+        OddFileCase{"EntityBomb",
+                    [](const CTempDir& d) {
+                        std::string bomb = Declaration + "<!DOCTYPE root [<!ENTITY a0 \"aaaaaaaaaa\">";
+                        for (int level = 1; level < 10; ++level) {
+                            const std::string previous = "&a" + std::to_string(level - 1) + ";";
+                            bomb += "<!ENTITY a" + std::to_string(level) + " \"";
+                            for (int i = 0; i < 10; ++i)
+                                bomb += previous;
+                            bomb += "\">";
+                        }
+                        d.Write("config", bomb + "]><root><login user=\"&a9;\"/></root>");
+                    },
+                    " declares entities"},
+        OddFileCase{"ExternalEntity",
+                    [](const CTempDir& d) {
+                        d.Write("secret", "secret");
+                        d.Write("config", Declaration + "<!DOCTYPE root [<!ENTITY s SYSTEM \"" + d.File("secret") +
+                                              "\">]><root><login><user>&s;</user></login></root>");
+                    },
+                    " declares entities"},
+        OddFileCase{"ParameterEntity",
+                    [](const CTempDir& d) {
+                        d.Write("config", Declaration + "<!DOCTYPE root [<!ENTITY % p \"\">]><root><login/></root>");
+                    },
+                    " declares entities"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlConfig, EntitiesAreRefusedInEveryLoadAndADoctypeAloneIsNot)
+{
+    const std::string declaring =
+        Declaration + "<!DOCTYPE root [<!ENTITY e \"x\">]><root><login user=\"&e;\"/></root>";
+    CXmlConfig config;
+    EXPECT_FALSE(config.LoadFromText(declaring));
+    EXPECT_FALSE(config.HasDocument());
+    EXPECT_EQ(config.GetValue("root/login/@user", "d"), "");
+
+    CTempDir dir;
+    dir.Write("config", declaring);
+    EXPECT_FALSE(config.LoadFromPath(dir.File("config")));
+    EXPECT_EQ(config.GetErrorText(), "Configuration not used: " + dir.File("config") + " declares entities");
+
+    // Nothing is read from outside the file: no external subset, no default attributes.
+    dir.Write("outside.dtd", "<!ATTLIST login user CDATA \"from-outside\">");
+    dir.Write("config", Declaration + "<!DOCTYPE root SYSTEM \"" + dir.File("outside.dtd") +
+                            "\"><root><login/></root>");
+    ASSERT_TRUE(config.LoadFromPath(dir.File("config")));
+    EXPECT_EQ(config.GetErrorText(), "");
+    EXPECT_EQ(config.CountNodes("root/login"), 1);
+    EXPECT_EQ(config.GetValue("root/login/@user", "d"), "d");
 }
 
 } // namespace

@@ -28,18 +28,21 @@ protected:
     }
     // Opens the dialog on the store read from the file, lets act work on it, and
     // returns the dialog's result.
-    int Run(std::function<void(QDialog&, SDialogBoxes&)> act)
+    int Run(std::function<void(QDialog&, SDialogBoxes&)> act, CConnectDlg::Attempt attempt = {})
     {
         CXmlConfig config(m_dir.Path());
         config.LoadStartup();
         // The machine's own option files stay out of it.
         CConnectDlg dialog(config, nullptr, {}, COptionFiles());
+        if (attempt)
+            dialog.SetAttempt(std::move(attempt));
         CScriptedPrompter prompter;
         prompter.OnDialog([&](QDialog& shown) {
             SDialogBoxes boxes(shown);
             act(shown, boxes);
         });
         const int result = Prompter().RunDialog(dialog);
+        m_messages = prompter.Texts();
         m_login = {dialog.m_strUser, dialog.m_strPassword, dialog.m_strDatabase, dialog.m_strHost,
                    dialog.m_nPort,   dialog.m_tlsMode,    dialog.m_strCaFile,   dialog.m_strSocket};
         return result;
@@ -49,6 +52,7 @@ protected:
     CPrivateHome m_home;
     CTempDir m_dir;
     SLogin m_login;
+    std::vector<QString> m_messages;
 };
 
 TEST_F(ConnectDlgTest, TheBoxesAreNamedAfterTheirLabels)
@@ -285,6 +289,129 @@ TEST_F(ConnectDlgTest, BoxesAreCutTo255CharactersAndThePortToItsLow16Bits)
         EXPECT_EQ(boxes.port->text(), "4464");
         Click(boxes.ok);
     });
+}
+
+// A character the file cannot hold, or that no login holds, is refused before
+// anything is saved: the message names the box, the dialog stays open on OK,
+// and the file keeps the old login.
+struct RefuseCase
+{
+    const char* name;
+    const char* box; // its caption
+    QString text;
+};
+void PrintTo(const RefuseCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectDlgRefuse : public ConnectDlgTest, public ::testing::WithParamInterface<RefuseCase>
+{
+};
+
+QLineEdit* BoxOf(SDialogBoxes& boxes, const std::string& caption)
+{
+    return caption == "User" ? boxes.user : caption == "Database" ? boxes.database : boxes.host;
+}
+
+TEST_P(ConnectDlgRefuse, NamesTheBoxAndKeepsTheOldFile)
+{
+    const RefuseCase& c = GetParam();
+    WriteFile("<user>old</user><pass>old-pw</pass><db>olddb</db><port>1</port><host>oldhost</host>");
+    const std::string before = SavedFile();
+    bool stayedOpen = false;
+    bool focused = false;
+    const int result = Run([&](QDialog& dialog, SDialogBoxes& boxes) {
+        QLineEdit* box = BoxOf(boxes, c.box);
+        box->setText(c.text);
+        Click(boxes.ok);
+        stayedOpen = dialog.isVisible() && dialog.result() == QDialog::Rejected;
+        focused = dialog.focusWidget() == box;
+        EXPECT_EQ(SavedFile(), before);
+        // Esc does not save it either, and ends the dialog.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(focused);
+    const QString message = QString("The login was not saved: the %1 box holds a control character.").arg(c.box);
+    EXPECT_EQ(m_messages, (std::vector<QString>{message, message}));
+    EXPECT_EQ(SavedFile(), before);
+    CXmlConfig config(m_dir.Path());
+    EXPECT_EQ(config.LoadStartup(), "");
+    EXPECT_EQ(config.GetValue("root/login/user"), "old");
+    EXPECT_EQ(config.GetValue("root/login/host"), "oldhost");
+
+    // Corrected, the login is saved.
+    Run([&](QDialog&, SDialogBoxes& boxes) {
+        BoxOf(boxes, c.box)->setText("fixed");
+        Click(boxes.ok);
+    });
+    EXPECT_TRUE(m_messages.empty());
+    CXmlConfig fixed(m_dir.Path());
+    ASSERT_TRUE(fixed.LoadFromFile("config"));
+    EXPECT_EQ(fixed.GetValue(std::string("root/login/") + (c.box == std::string("User") ? "user"
+                                                          : c.box == std::string("Database") ? "db" : "host")),
+              "fixed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ConnectDlgRefuse,
+    ::testing::Values(RefuseCase{"EscapeInUser", "User", QString("admin\x1b[0m")},
+                      RefuseCase{"TabInDatabase", "Database", QString("shop\t")},
+                      RefuseCase{"NulInHost", "Host", QString(QChar(0)) + "host"},
+                      RefuseCase{"C1ControlInHost", "Host", QString("h") + QChar(0x85)},
+                      RefuseCase{"DeleteInUser", "User", QString("u") + QChar(0x7F)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDlgTest, ALoginThatCannotBeSavedIsRefusedBeforeConnecting)
+{
+    WriteFile("<user>old</user>");
+    const std::string before = SavedFile();
+    int attempts = 0;
+    const auto attempt = [&](const CConnectDlg&, std::string&) { return ++attempts > 0; };
+    bool stayedOpen = false;
+    Run(
+        [&](QDialog& dialog, SDialogBoxes& boxes) {
+            boxes.host->setText("h\x1b");
+            Click(boxes.ok);
+            stayedOpen = dialog.isVisible() && dialog.result() == QDialog::Rejected;
+            boxes.host->setText("h");
+            Click(boxes.ok);
+        },
+        attempt);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(attempts, 1) << "only the corrected login is tried";
+    EXPECT_EQ(m_messages, (std::vector<QString>{"The login was not saved: the Host box holds a control character."}));
+    EXPECT_NE(SavedFile(), before);
+    EXPECT_EQ(m_login.host, "h");
+}
+
+TEST_F(ConnectDlgTest, AControlCharacterInThePasswordIsSealedWithIt)
+{
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        boxes.user->setText("u");
+        boxes.password->setText("pw\x1b[0m");
+        boxes.save->setChecked(true);
+        Click(boxes.ok);
+    });
+    EXPECT_TRUE(m_messages.empty());
+    CXmlConfig config(m_dir.Path());
+    ASSERT_TRUE(config.LoadFromFile("config"));
+    EXPECT_EQ(CPasswordProtector().Unprotect(config.GetValue("root/login/pass")), "pw\x1b[0m");
+}
+
+TEST_F(ConnectDlgTest, AFailedSaveIsTold)
+{
+    // A directory stands where the file would go: no new file can replace it.
+    std::filesystem::create_directory(m_dir.File("config"));
+    Run([](QDialog&, SDialogBoxes& boxes) {
+        boxes.user->setText("new");
+        boxes.save->setChecked(true);
+        Click(boxes.ok);
+    });
+    EXPECT_EQ(m_messages, (std::vector<QString>{QString::fromStdString(
+                              "The login was not saved. Configuration not saved: " + m_dir.File("config") +
+                              ": Is a directory")}));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("config")));
+    EXPECT_EQ(m_login.user, "new") << "the dialog still ends";
 }
 
 } // namespace

@@ -194,7 +194,42 @@ INSTANTIATE_TEST_SUITE_P(Compound, Split, ::testing::Values(
               {"CREATE PROCEDURE p( IN  a  int)\r\n  NOT DETERMINISTIC\r\n  BEGIN\r\n-- body; here\r\nEND;",
                "CREATE FUNCTION f()\r\n  RETURNS int\r\n  DETERMINISTIC\r\n  RETURN\r\n-- body\r\n;"}},
     SplitCase{"open_block_at_end_split_plainly",
-              "CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2;", {"CREATE PROCEDURE p() BEGIN SELECT 1;", "SELECT 2;"}}),
+              "CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2;", {"CREATE PROCEDURE p() BEGIN SELECT 1;", "SELECT 2;"}},
+    SplitCase{"open_blocks_one_after_another",
+              "CREATE PROCEDURE a() BEGIN SELECT 1; CREATE PROCEDURE b() BEGIN IF 1 THEN SELECT 2; END IF; SELECT 3;",
+              {"CREATE PROCEDURE a() BEGIN SELECT 1;", "CREATE PROCEDURE b() BEGIN IF 1 THEN SELECT 2;", "END IF;",
+               "SELECT 3;"}},
+    SplitCase{"closed_after_open",
+              "CREATE PROCEDURE a() BEGIN SELECT 1; CREATE PROCEDURE b() BEGIN SELECT 2; END; SELECT 3;",
+              {"CREATE PROCEDURE a() BEGIN SELECT 1;", "CREATE PROCEDURE b() BEGIN SELECT 2; END;", "SELECT 3;"}},
+    SplitCase{"closed_after_open_with_a_parenthesis_left_open",
+              "CREATE PROCEDURE a() BEGIN SELECT (1; CREATE PROCEDURE b() BEGIN SELECT 2; END; SELECT 3;",
+              {"CREATE PROCEDURE a() BEGIN SELECT (1;", "CREATE PROCEDURE b() BEGIN SELECT 2; END;", "SELECT 3;"}},
+    SplitCase{"open_blocks_with_parentheses_left_open",
+              "CREATE PROCEDURE a() BEGIN SELECT (1; CREATE PROCEDURE b() BEGIN SELECT (2; SELECT 3;",
+              {"CREATE PROCEDURE a() BEGIN SELECT (1;", "CREATE PROCEDURE b() BEGIN SELECT (2;", "SELECT 3;"}},
+    SplitCase{"parentheses_closed_later_close_the_first",
+              "CREATE PROCEDURE a() BEGIN SELECT (1; CREATE PROCEDURE b() BEGIN SELECT (2; ) ) END; SELECT 3;",
+              {"CREATE PROCEDURE a() BEGIN SELECT (1; CREATE PROCEDURE b() BEGIN SELECT (2; ) ) END;", "SELECT 3;"}},
+    SplitCase{"closed_after_open_in_an_executable_comment",
+              "CREATE PROCEDURE a() BEGIN /*!50003 SELECT 1; CREATE PROCEDURE b() BEGIN SELECT 2; END; */ SELECT 3;",
+              {"CREATE PROCEDURE a() BEGIN /*!50003 SELECT 1;", "CREATE PROCEDURE b() BEGIN SELECT 2; END;",
+               "*/ SELECT 3;"}},
+    SplitCase{"many_open_then_one_closed", [] {
+                  std::string script;
+                  for (int i = 0; i < 50; ++i)
+                      script += "CREATE PROCEDURE p" + std::to_string(i) + "() BEGIN SELECT " + std::to_string(i) + ";\n";
+                  return script + "CREATE PROCEDURE q() BEGIN CASE 1 WHEN 1 THEN SELECT 1; END CASE; END; SELECT 2;";
+              }(),
+              [] {
+                  Statements statements;
+                  for (int i = 0; i < 50; ++i)
+                      statements.push_back("CREATE PROCEDURE p" + std::to_string(i) + "() BEGIN SELECT " +
+                                           std::to_string(i) + ";");
+                  statements.push_back("CREATE PROCEDURE q() BEGIN CASE 1 WHEN 1 THEN SELECT 1; END CASE; END;");
+                  statements.push_back("SELECT 2;");
+                  return statements;
+              }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase
