@@ -1,6 +1,7 @@
 #include "sql/ExportJob.h"
 
 #include "db/LibraryThread.h"
+#include "ui/PostTo.h"
 
 CExportJob::CExportJob(QObject* parent)
     : QObject(parent)
@@ -21,15 +22,13 @@ void CExportJob::Start(const CExportRequest& request)
     m_running = true;
     m_thread = std::thread([this, request, job = m_export.get()] {
         CLibraryThread library;
-        const CExportOutcome outcome = job->Run(request, [this](uint64_t rows) { emit Progress(rows); });
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome] {
-                m_thread.join();
-                m_running = false;
-                emit Finished(outcome);
-            },
-            Qt::QueuedConnection);
+        const CExportOutcome outcome =
+            job->Run(request, [this](uint64_t rows) { PostTo(this, [this, rows] { emit Progress(rows); }); });
+        PostTo(this, [this, outcome] {
+            m_thread.join();
+            m_running = false;
+            emit Finished(outcome);
+        });
     });
 }
 

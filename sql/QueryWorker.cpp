@@ -2,6 +2,7 @@
 
 #include "db/LibraryThread.h"
 #include "db/StatementSplitter.h"
+#include "ui/PostTo.h"
 
 #include <mysql.h>
 #include <sys/socket.h>
@@ -37,9 +38,9 @@ public:
             return;
         m_told = now;
         const int total = static_cast<int>(m_worker.m_total);
-        QMetaObject::invokeMethod(
-            &m_worker, [worker = &m_worker, index, total] { emit worker->StatementStarted(static_cast<int>(index), total); },
-            Qt::QueuedConnection);
+        PostTo(&m_worker, [worker = &m_worker, index, total] {
+            emit worker->StatementStarted(static_cast<int>(index), total);
+        });
     }
 
 private:
@@ -160,15 +161,12 @@ void CQueryWorker::Run(CDBSession& session, const CJob& job)
     }
     report->cutOff = m_cutOff;
     report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    QMetaObject::invokeMethod(
-        this,
-        [this, report] {
-            m_running = false;
-            if (m_cancellerDone)
-                JoinCanceller();
-            emit Finished(*report);
-        },
-        Qt::QueuedConnection);
+    PostTo(this, [this, report] {
+        m_running = false;
+        if (m_cancellerDone)
+            JoinCanceller();
+        emit Finished(*report);
+    });
 }
 
 void CQueryWorker::Cancel()

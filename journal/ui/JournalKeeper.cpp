@@ -6,6 +6,7 @@
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "ui/IFrame.h"
+#include "ui/PostTo.h"
 #include "ui/Prompter.h"
 
 #include <QTabWidget>
@@ -51,15 +52,17 @@ CJournalKeeper::~CJournalKeeper()
     // Everything queued before is written first; then the thread ends.
     Queue([writer = m_writer, thread = &m_thread] {
         writer->Stop();
+        SyncThreads();
         thread->quit();
     });
     m_thread.wait();
+    SyncThreads();
     delete m_writer;
 }
 
 template <typename F> void CJournalKeeper::Queue(F&& call)
 {
-    QMetaObject::invokeMethod(m_writer, std::forward<F>(call), Qt::QueuedConnection);
+    PostTo(m_writer, std::forward<F>(call));
 }
 
 void CJournalKeeper::OnWriteFailed(const QString& reason)
