@@ -23,6 +23,8 @@
 #include <gmock/gmock.h>
 #include <map>
 
+using ::testing::Contains;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -202,6 +204,73 @@ TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
     EXPECT_THAT(Names(views), UnorderedElementsAre("item_labels", "it's", "semi;colon", "fresh_view"));
     test_server::Admin("DROP VIEW " + db + "fresh_view; DROP TABLE " + db + "fresh;"
                        "CREATE TABLE " + db + "notes (code char(4) NOT NULL, body text)");
+}
+
+TEST_F(BrowserTest, TablesShowAtOnceLessTheKnownViewsAndANewViewLeavesWhenTheExactReadEnds)
+{
+    auto& tables = Show(EObjectKind::Table);
+    ASSERT_TRUE(WaitForNames(tables));
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE VIEW " + db + "late_view AS SELECT 1 AS a");
+    Command(ID_ELEMENT_REFRESH);
+    // Before any event: the views of the last exact read are left out, the new one is not known yet.
+    EXPECT_TRUE(tables.IsReadingNames());
+    EXPECT_THAT(ShownNames(tables), UnorderedElementsAre("items", "notes", InjectionName(), "late_view"));
+    ASSERT_TRUE(Select(tables, "notes"));
+
+    ASSERT_TRUE(WaitForNames(tables));
+    // The list as ListTables reads it, in the server's order; the selection made meanwhile stays.
+    EXPECT_EQ(ShownNames(tables),
+              test_server::AdminRows("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" +
+                                     s_database + "' AND TABLE_TYPE='BASE TABLE'"));
+    std::string selected;
+    EXPECT_TRUE(tables.GetSelectedName(selected));
+    EXPECT_EQ(selected, "notes");
+    EXPECT_TRUE(DetailsShown(tables));
+    EXPECT_THAT(Details(tables), ElementsAreArray(AdminShowColumns(s_database, "notes")));
+
+    // Now known: the next Refresh leaves it out at once.
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(ShownNames(tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    test_server::Admin("DROP VIEW " + db + "late_view");
+}
+
+TEST_F(BrowserTest, AViewReplacedByATableOfItsNameComesBackWhenTheExactReadEnds)
+{
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE VIEW " + db + "turncoat AS SELECT 1 AS a");
+    auto& tables = Show(EObjectKind::Table);
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(Names(tables), Not(Contains("turncoat")));
+    test_server::Admin("DROP VIEW " + db + "turncoat; CREATE TABLE " + db + "turncoat (a int)");
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(ShownNames(tables), Not(Contains("turncoat")));
+    EXPECT_THAT(Names(tables), Contains("turncoat"));
+    test_server::Admin("DROP TABLE " + db + "turncoat");
+}
+
+TEST_F(BrowserTest, WhenTheExactReadCannotConnectTheSessionReadsTheTables)
+{
+    // A login allowed one connection: the exact read's own connection is refused.
+    const std::string user = test_server::UniqueName("one_link");
+    const std::string account = "'" + user + "'@'127.0.0.1'";
+    test_server::Admin("DROP USER IF EXISTS " + account + "; CREATE USER " + account +
+                       " IDENTIFIED BY 'pw' WITH MAX_USER_CONNECTIONS 1; GRANT ALL ON `" + s_database +
+                       "`.* TO " + account);
+    TestLogin login = test_server::Admin();
+    login.user = user;
+    login.password = "pw";
+    AnswerConnect(login);
+    Command(ID_DB_CONNECT);
+    ASSERT_EQ(session->GetConnectParams().user, user);
+    auto* tables = Find(EObjectKind::Table);
+    ASSERT_NE(tables, nullptr);
+    const std::string status = StatusText();
+    EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    EXPECT_EQ(StatusText(), status);
+    session->Close();
+    test_server::Admin("DROP USER " + account);
 }
 
 TEST_F(BrowserTest, NotConnectedGivesAnEmptyListAndTheStatus)
