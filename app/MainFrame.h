@@ -79,6 +79,7 @@ private:
     void CreateToolBar();
     void CreateShortcuts();
     void CreateTabHost();
+    void CreateCloseButton();
     QAction* CommandAction(uint16_t id, const QString& text);
 
     void OnConnect();
