@@ -465,7 +465,8 @@ int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides&
 
 int RunTabulant(const SLoginOverrides& startLogin)
 {
-    QApplication::setStyle(new CDeferredIconStyle(QApplication::style()));
+    if (!qobject_cast<CDeferredIconStyle*>(QApplication::style()))
+        QApplication::setStyle(new CDeferredIconStyle(QApplication::style()));
     CXmlConfig config;
     CDBSession session;
     // A refused configuration file is told once the window shows.

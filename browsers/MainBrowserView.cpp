@@ -254,11 +254,20 @@ void CMainBrowserView::FillObjectList()
     std::vector<std::string> names;
     if (!m_kind.listNamesQuickly) {
         ReadNames(m_kind.listNames, names);
-    } else if (ReadNames(m_kind.listNamesQuickly, names)) {
-        m_quickNames = names;
-        std::erase_if(names, [this](const std::string& name) { return m_leftOut.contains(name); });
+    } else {
+        // On an open session the exact read starts first and runs beside the quick one.
+        const bool connected = m_context.session.IsConnected();
         m_exactWanted = true;
-        StartExactRead();
+        if (connected)
+            StartExactRead();
+        if (ReadNames(m_kind.listNamesQuickly, names)) {
+            m_quickNames = names;
+            std::erase_if(names, [this](const std::string& name) { return m_leftOut.contains(name); });
+            if (!connected)
+                StartExactRead();
+        } else {
+            m_exactWanted = false;
+        }
     }
     m_list->Fill(m_context.session.GetDatabase(), names);
     ShowNoMatch();

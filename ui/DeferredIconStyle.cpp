@@ -17,8 +17,14 @@ public:
                         const QWidget* widget)
         : m_style(style), m_icon(icon), m_widget(const_cast<QWidget*>(widget))
     {
-        if (option)
+        if (option) {
+            // Only the base part is kept: it must not pass for the derived
+            // option it was cut from, nor point at an object that may be gone.
             m_option = *option;
+            m_option->type = QStyleOption::SO_Default;
+            m_option->version = QStyleOption::Version;
+            m_option->styleObject = nullptr;
+        }
     }
 
     QIconEngine* clone() const override { return new CStandardIconEngine(*this); }

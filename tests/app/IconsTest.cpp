@@ -82,7 +82,8 @@ TEST(DeferredIconStyle, EveryStandardIconDrawsAsTheBaseStyleDrawsIt)
 {
     CDeferredIconStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
     const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
-    QStyleOption rightToLeft;
+    // A derived option, as widgets pass one: the deferred icon keeps its base part.
+    QStyleOptionButton rightToLeft;
     rightToLeft.direction = Qt::RightToLeft;
     for (int icon = 0; icon < QStyle::NStandardPixmap; ++icon) {
         SCOPED_TRACE(icon);
