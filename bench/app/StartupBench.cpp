@@ -104,7 +104,13 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     state.counters["ratio"] = tabulant / bare;
     state.counters["ratio_text"] = tabulant / text;
 }
-BENCHMARK(BM_StartupToFirstIdle)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Five runs of thirty: the aggregates give the ratios' median and spread.
+BENCHMARK(BM_StartupToFirstIdle)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
