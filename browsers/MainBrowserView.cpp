@@ -317,28 +317,35 @@ void CMainBrowserView::ExactReadEnded(const CRunReport& report)
         // The worker could not read (no second connection, say): the session reads, as without a worker.
         read = ReadNames(m_kind.listNames, names);
     }
+    const std::unordered_set<std::string_view> exact(names.begin(), names.end());
+    // The list shows the quick names less those left out before; the list
+    // sorts them, so it is right when they are the exact names in any order.
+    size_t shown = 0;
+    bool right = true;
+    for (const std::string& name : m_quickNames) {
+        if (!m_leftOut.contains(name)) {
+            ++shown;
+            right = right && exact.contains(name);
+        }
+    }
+    right = right && shown == exact.size();
     if (read) {
-        const std::unordered_set<std::string_view> exact(names.begin(), names.end());
         m_leftOut.clear();
         for (const std::string& name : m_quickNames)
             if (!exact.contains(name))
                 m_leftOut.insert(name);
     }
-    ShowExactNames(names);
+    if (!right)
+        ShowExactNames(names);
 }
 
 void CMainBrowserView::ShowExactNames(const std::vector<std::string>& names)
 {
-    const CReportModel& model = m_list->Model();
-    bool same = model.RowCount() == static_cast<int>(names.size());
-    for (int row = 0; same && row < model.RowCount(); ++row)
-        same = model.Cell(row, 0).bytes == names[static_cast<size_t>(row)];
-    if (same)
-        return;
     QScrollBar* scroll = m_list->verticalScrollBar();
     const int scrolled = scroll->value();
     KeepSelection([&] {
         m_list->Fill(m_context.session.GetDatabase(), names);
+        ShowNoMatch();
         scroll->setValue(scrolled);
     });
 }

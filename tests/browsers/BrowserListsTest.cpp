@@ -219,10 +219,11 @@ TEST_F(BrowserTest, TablesShowAtOnceLessTheKnownViewsAndANewViewLeavesWhenTheExa
     ASSERT_TRUE(Select(tables, "notes"));
 
     ASSERT_TRUE(WaitForNames(tables));
-    // The list as ListTables reads it, in the server's order; the selection made meanwhile stays.
-    EXPECT_EQ(ShownNames(tables),
-              test_server::AdminRows("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" +
-                                     s_database + "' AND TABLE_TYPE='BASE TABLE'"));
+    // The list as ListTables reads it; the selection made meanwhile stays.
+    const std::vector<std::string> baseTables = test_server::AdminRows(
+        "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" + s_database +
+        "' AND TABLE_TYPE='BASE TABLE'");
+    EXPECT_THAT(ShownNames(tables), ::testing::UnorderedElementsAreArray(baseTables));
     std::string selected;
     EXPECT_TRUE(tables.GetSelectedName(selected));
     EXPECT_EQ(selected, "notes");
