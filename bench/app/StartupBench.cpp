@@ -3,9 +3,11 @@
 // child processes of this same executable, in turn, so they load the same
 // libraries. ratio: Tabulant over an empty QMainWindow; ratio_text: over a
 // QMainWindow that shows one status text, so it starts the font system too,
-// as every window that draws text does.
+// as every window that draws text does. Tabulant keeps its state database in
+// a directory of this run's own, in the state a normal session leaves it.
 
 #include "app/MainFrame.h"
+#include "journal/StateStore.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -65,10 +68,26 @@ int RunChild(int argc, char** argv, const char* mode)
 }
 
 std::string g_self;
+// The children's XDG_STATE_HOME, and the state database a normal session leaves.
+std::filesystem::path g_state;
+std::filesystem::path g_closedState;
+
+// A child ends at its first idle moment, never normally, and would leave its
+// database's log for the next one to read: each starts from a closed one.
+void ResetState()
+{
+    const std::filesystem::path database = g_state / "tabulant" / "state.db";
+    std::filesystem::create_directories(database.parent_path());
+    std::filesystem::copy_file(g_closedState, database, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(database.string() + "-wal");
+    std::filesystem::remove(database.string() + "-shm");
+}
 
 // Runs one child to its end; its wall time in seconds.
 double TimeChild(const char* mode)
 {
+    if (std::strcmp(mode, kFrameMode) == 0)
+        ResetState();
     char* args[] = {g_self.data(), const_cast<char*>(mode), nullptr};
     const auto start = std::chrono::steady_clock::now();
     posix_spawn_file_actions_t quiet;
@@ -127,8 +146,22 @@ int main(int argc, char** argv)
         return 1;
     g_self.assign(self, static_cast<size_t>(length));
 
+    char directory[] = "/tmp/tabulant-startup-XXXXXX";
+    if (!mkdtemp(directory))
+        return 1;
+    g_state = std::filesystem::path(directory) / "state";
+    g_closedState = std::filesystem::path(directory) / "closed" / "state.db";
+    setenv("XDG_STATE_HOME", g_state.c_str(), 1);
+    {
+        // Made and closed: what a session that ended normally leaves.
+        CStateStore store;
+        if (!store.Open(g_closedState.string(), false))
+            return 1;
+    }
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(directory);
     return 0;
 }
