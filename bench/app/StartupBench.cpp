@@ -3,8 +3,10 @@
 // child processes of this same executable, in turn, so they load the same
 // libraries. ratio: Tabulant over an empty QMainWindow; ratio_text: over a
 // QMainWindow that shows one status text, so it starts the font system too,
-// as every window that draws text does. Tabulant keeps its state database in
-// a directory of this run's own, in the state a normal session leaves it.
+// as every window that draws text does. Each child tells the moment it got
+// idle, so what it takes to end (Tabulant's journal writer finishing its
+// disk write, say) is not counted. Tabulant keeps its state database in a
+// directory of this run's own, in the state a normal session leaves it.
 
 #include "app/MainFrame.h"
 #include "journal/StateStore.h"
@@ -33,14 +35,20 @@ const char kBareMode[] = "--child=bare";
 const char kTextMode[] = "--child=text";
 const char kFrameMode[] = "--child=tabulant";
 
+// Where a child writes the moment it got idle (steady clock ticks).
+constexpr int kIdleFd = 3;
+
 // Ends the child at the first idle moment once its main window is shown.
 void ExitAtFirstIdle(const QWidget* (*mainWindow)())
 {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [mainWindow] {
                          const QWidget* window = mainWindow();
-                         if (window && window->isVisible())
-                             std::_Exit(0);
+                         if (!window || !window->isVisible())
+                             return;
+                         const auto idle = std::chrono::steady_clock::now().time_since_epoch().count();
+                         const bool told = write(kIdleFd, &idle, sizeof idle) == sizeof idle;
+                         std::_Exit(told ? 0 : 1);
                      });
 }
 
@@ -83,26 +91,35 @@ void ResetState()
     std::filesystem::remove(database.string() + "-shm");
 }
 
-// Runs one child to its end; its wall time in seconds.
+// Runs one child to its end; the seconds from its start to its first idle moment.
 double TimeChild(const char* mode)
 {
     if (std::strcmp(mode, kFrameMode) == 0)
         ResetState();
+    int idlePipe[2];
+    if (pipe2(idlePipe, O_CLOEXEC) != 0)
+        std::abort();
     char* args[] = {g_self.data(), const_cast<char*>(mode), nullptr};
     const auto start = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, idlePipe[1], kIdleFd);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, g_self.c_str(), &quiet, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&quiet);
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(idlePipe[1]);
     if (spawned != 0)
         std::abort();
     int status = 0;
     waitpid(pid, &status, 0);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::chrono::steady_clock::rep idle = 0;
+    const bool told = read(idlePipe[0], &idle, sizeof idle) == sizeof idle;
+    close(idlePipe[0]);
+    if (!told || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::abort();
+    const std::chrono::duration<double> elapsed =
+        std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(idle)) - start;
     return elapsed.count();
 }
 
