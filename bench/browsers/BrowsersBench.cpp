@@ -20,10 +20,10 @@
 #include "ui/TabManager.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTableView>
-#include <QEventLoop>
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -269,6 +269,25 @@ int main(int argc, char** argv)
             WaitForNames(*browser);
         }
     })->Unit(benchmark::kMillisecond)->UseManualTime();
+    // The same with a table created or dropped before each pass (outside the
+    // timing), so the list is rebuilt.
+    benchmark::RegisterBenchmark("TablesBrowser/RefreshAfterChange", [&](benchmark::State& state) {
+        bool created = false;
+        for (auto _ : state) {
+            created = !created;
+            Run(bare, created ? "CREATE TABLE t_changed (a int)" : "DROP TABLE t_changed");
+            const auto start = std::chrono::steady_clock::now();
+            browser->Refresh();
+            list->viewport()->repaint();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            WaitForNames(*browser);
+        }
+        if (created) {
+            Run(bare, "DROP TABLE t_changed");
+            browser->Refresh();
+            WaitForNames(*browser);
+        }
+    })->Unit(benchmark::kMillisecond)->UseManualTime();
     // Refresh until the exact read has ended and the list shows its names.
     benchmark::RegisterBenchmark("TablesBrowser/RefreshToExactList", [&](benchmark::State& state) {
         for (auto _ : state) {
@@ -280,11 +299,16 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMillisecond);
     std::vector<std::string> names;
     QueryNames(bare, listTables, names);
+    // Every pass fills other names (one more or one fewer), so the list is rebuilt.
+    std::vector<std::string> fewer(names.begin(), names.end() - 1);
     benchmark::RegisterBenchmark("TablesBrowser/FillListOnly", [&](benchmark::State& state) {
+        bool all = false;
         for (auto _ : state) {
-            list->Fill(database, names);
+            all = !all;
+            list->Fill(database, all ? names : fewer);
             list->viewport()->repaint();
         }
+        list->Fill(database, names);
     })->Unit(benchmark::kMillisecond);
 
     registerQuery("ShowColumns/CApi", {"SHOW COLUMNS FROM `t05000`;"});
@@ -335,8 +359,11 @@ int main(int argc, char** argv)
     const double fill = reporter.Time("TablesBrowser/FillListOnly");
     const double columns = reporter.Time("ShowColumns/CApi");
     const double select = reporter.Time("TablesBrowser/SelectTable");
+    const double changed = reporter.Time("TablesBrowser/RefreshAfterChange");
     if (namesOnlyTime > 0 && refresh > 0)
         std::printf("Refresh to the names on screen / bare names-only query: %.2f (limit 2)\n", refresh / namesOnlyTime);
+    if (namesOnlyTime > 0 && changed > 0)
+        std::printf("The same after a table was created or dropped: %.2f\n", changed / namesOnlyTime);
     if (query > 0 && refresh > 0)
         std::printf("Refresh to the names on screen / bare catalogue query: %.2f\n", refresh / query);
     if (query > 0 && exact > 0)

@@ -136,6 +136,7 @@ TEST_F(BrowserTest, SelectingATableShowsReplacesAndHidesItsColumns)
     Command(ID_ELEMENT_REFRESH);
     std::string name;
     EXPECT_FALSE(tables.GetSelectedName(name));
+    EXPECT_FALSE(tables.ObjectList()->currentIndex().isValid());
     EXPECT_FALSE(DetailsShown(tables));
 }
 
