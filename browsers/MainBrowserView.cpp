@@ -252,8 +252,18 @@ void CMainBrowserView::FillObjectList()
     ++m_fill;
     m_exactWanted = false;
     std::vector<std::string> names;
+    const std::string place = Place();
     if (!m_kind.listNamesQuickly) {
         ReadNames(m_kind.listNames, names);
+    } else if (place != m_leftOutOf) {
+        // Nothing is known yet of the other kinds among the quick names:
+        // both reads here, so that the list never shows one of them.
+        std::vector<std::string> quick;
+        if (ReadNames(m_kind.listNamesQuickly, quick) && ReadNames(m_kind.listNames, names)) {
+            m_quickNames = std::move(quick);
+            LeaveOut(names);
+            m_leftOutOf = place;
+        }
     } else {
         // On an open session the exact read starts first and runs beside the quick one.
         const bool connected = m_context.session.IsConnected();
@@ -329,14 +339,26 @@ void CMainBrowserView::ExactReadEnded(const CRunReport& report)
         }
     }
     right = right && shown == exact.size();
-    if (read) {
-        m_leftOut.clear();
-        for (const std::string& name : m_quickNames)
-            if (!exact.contains(name))
-                m_leftOut.insert(name);
-    }
+    if (read)
+        LeaveOut(names);
     if (!right)
         ShowExactNames(names);
+}
+
+void CMainBrowserView::LeaveOut(const std::vector<std::string>& exactNames)
+{
+    const std::unordered_set<std::string_view> exact(exactNames.begin(), exactNames.end());
+    m_leftOut.clear();
+    for (const std::string& name : m_quickNames)
+        if (!exact.contains(name))
+            m_leftOut.insert(name);
+}
+
+std::string CMainBrowserView::Place() const
+{
+    const CConnectParams params = m_context.session.GetConnectParams();
+    return params.user + '@' + params.host + ':' + std::to_string(params.port) + '#' +
+           std::to_string(m_context.session.GetThreadId()) + '/' + m_context.session.GetDatabase();
 }
 
 void CMainBrowserView::ShowExactNames(const std::vector<std::string>& names)

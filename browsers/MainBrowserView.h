@@ -80,6 +80,10 @@ private:
     bool ReadNames(bool (*list)(CCatalogue&, std::vector<std::string>&), std::vector<std::string>& names);
     void StartExactRead();
     void ExactReadEnded(const CRunReport& report);
+    // The quick names that are not among the exact ones are left out from now on.
+    void LeaveOut(const std::vector<std::string>& exactNames);
+    // The connection (a new one at every connect) and database the names are read from.
+    std::string Place() const;
     // Shows the exact names; the selected object stays selected when it is
     // still there, and the list keeps its scroll position.
     void ShowExactNames(const std::vector<std::string>& names);
@@ -111,6 +115,8 @@ private:
     // The names of the last quick read, and those of them the last exact read left out.
     std::vector<std::string> m_quickNames;
     std::unordered_set<std::string> m_leftOut;
+    // The Place the left-out names were found for; until they are, a fill reads both lists itself.
+    std::string m_leftOutOf;
     // Every fill counts; the running exact read serves the fill it was started for.
     uint64_t m_fill = 0;
     uint64_t m_readFill = 0;

@@ -252,6 +252,19 @@ TEST_F(BrowserTest, AViewReplacedByATableOfItsNameComesBackWhenTheExactReadEnds)
     test_server::Admin("DROP TABLE " + db + "turncoat");
 }
 
+TEST_F(BrowserTest, TheFirstFillAfterConnectShowsNoViewAmongTheTables)
+{
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE VIEW " + db + "early_view AS SELECT 1 AS a");
+    AnswerConnect(test_server::Admin());
+    Command(ID_DB_CONNECT);
+    auto* tables = Find(EObjectKind::Table);
+    ASSERT_NE(tables, nullptr);
+    EXPECT_FALSE(tables->IsReadingNames());
+    EXPECT_THAT(ShownNames(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    test_server::Admin("DROP VIEW " + db + "early_view");
+}
+
 TEST_F(BrowserTest, WhenTheExactReadCannotConnectTheSessionReadsTheTables)
 {
     // A login allowed one connection: the exact read's own connection is refused.
@@ -269,6 +282,9 @@ TEST_F(BrowserTest, WhenTheExactReadCannotConnectTheSessionReadsTheTables)
     auto* tables = Find(EObjectKind::Table);
     ASSERT_NE(tables, nullptr);
     const std::string status = StatusText();
+    EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    // The first fill read both lists on the session; a Refresh tries the worker.
+    Command(ID_ELEMENT_REFRESH);
     EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
     EXPECT_EQ(StatusText(), status);
     session->Close();
