@@ -18,6 +18,7 @@
 #include "ui/CommandKeys.h"
 #include "ui/CommandMenu.h"
 #include "ui/CommandTable.h"
+#include "ui/DeferredIconStyle.h"
 #include "ui/GreenPane.h"
 #include "ui/IView.h"
 #include "ui/Icons.h"
@@ -177,14 +178,6 @@ void CMainFrame::CreateTabHost()
     connect(m_tabHost, &QTabWidget::tabCloseRequested, this,
             [this](int index) { m_tabs->CloseTab(m_tabHost->widget(index)); });
 
-    auto* close = new QToolButton(m_tabHost);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAutoRaise(true);
-    close->setVisible(false);
-    connect(close, &QToolButton::clicked, this, [this] { m_tabs->CloseActiveTab(); });
-    m_tabHost->setCornerWidget(close, Qt::TopRightCorner);
-
     connect(m_tabHost, &QTabWidget::currentChanged, this, [this](int) {
         if (QWidget* view = m_tabHost->currentWidget())
             view->setFocus();
@@ -207,8 +200,22 @@ void CMainFrame::SetStatusText(const std::string& text, const std::string& detai
     m_statusLabel->setText(QString::fromStdString(text + detail));
 }
 
+void CMainFrame::CreateCloseButton()
+{
+    auto* close = new QToolButton(m_tabHost);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    close->setVisible(false);
+    connect(close, &QToolButton::clicked, this, [this] { m_tabs->CloseActiveTab(); });
+    m_tabHost->setCornerWidget(close, Qt::TopRightCorner);
+}
+
 void CMainFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId)
 {
+    // The close button shows only beside tabs: it is made before the first.
+    if (!m_tabHost->cornerWidget(Qt::TopRightCorner))
+        CreateCloseButton();
     const int index =
         m_tabHost->addTab(view->GetViewWindow(), LoadIcon(iconId), TabText(QString::fromStdString(caption)));
     m_tabHost->setCurrentIndex(index);
@@ -458,6 +465,8 @@ int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides&
 
 int RunTabulant(const SLoginOverrides& startLogin)
 {
+    if (!qobject_cast<CDeferredIconStyle*>(QApplication::style()))
+        QApplication::setStyle(new CDeferredIconStyle(QApplication::style()));
     CXmlConfig config;
     CDBSession session;
     // A refused configuration file is told once the window shows.

@@ -79,6 +79,7 @@ private:
     void CreateToolBar();
     void CreateShortcuts();
     void CreateTabHost();
+    void CreateCloseButton();
     QAction* CommandAction(uint16_t id, const QString& text);
 
     void OnConnect();
@@ -120,6 +121,7 @@ private:
 int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides& startLogin = {},
                  const std::string& status = {});
 
-// The start-up: the process-wide objects in their order, then the frame;
-// returns the process exit code.
+// The start-up: the style whose standard icons are made when first drawn,
+// the process-wide objects in their order, then the frame; returns the
+// process exit code.
 int RunTabulant(const SLoginOverrides& startLogin = {});

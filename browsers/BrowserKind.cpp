@@ -77,6 +77,8 @@ const CBrowserKind kKinds[] = {
     {
         EObjectKind::Table, ID_DB_SHOW_TABLES, "Tables", "tables", IDI_TAB_TABLES, IDI_ROW_TABLE,
         [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTables(names); },
+        [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTableNames(names); },
+        [](CCatalogue& catalogue) { return catalogue.TablesStatement(); },
         kColumnHeaders, TableColumns,
         Browse,
         [](CBrowserContext& context) { context.tabs.OpenEditor(EObjectKind::Table, {}); },
@@ -88,6 +90,7 @@ const CBrowserKind kKinds[] = {
     {
         EObjectKind::View, ID_DB_SHOW_VIEWS, "Views", "views", IDI_TAB_VIEWS, IDI_ROW_VIEW,
         [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListViews(names); },
+        nullptr, nullptr,
         kRecordHeaders,
         [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows, std::string& error) {
             return RecordLines(catalogue, "VIEWS", "TABLE_SCHEMA", "TABLE_NAME", name, rows, error);
@@ -102,6 +105,7 @@ const CBrowserKind kKinds[] = {
     {
         EObjectKind::Routine, ID_DB_SHOW_ROUTINES, "Routines", "routines", IDI_TAB_ROUTINES, IDI_ROW_ROUTINE,
         [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListRoutines(names); },
+        nullptr, nullptr,
         kRecordHeaders,
         [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows, std::string& error) {
             return RecordLines(catalogue, "ROUTINES", "ROUTINE_SCHEMA", "ROUTINE_NAME", name, rows, error);

@@ -39,6 +39,12 @@ struct CBrowserKind
     // The object names of the current database; false when the read failed
     // (the reason is in the session's last-error text).
     bool (*listNames)(CCatalogue& catalogue, std::vector<std::string>& names);
+    // Where listNames makes the server read every object's definition: a
+    // quick read whose names may hold objects of other kinds too, shown at
+    // once, and the statement of listNames, run beside it on a connection of
+    // its own to correct the list. Null for the other kinds.
+    bool (*listNamesQuickly)(CCatalogue& catalogue, std::vector<std::string>& names);
+    std::string (*namesStatement)(CCatalogue& catalogue);
     // The detail list's headers, and its rows for one object; false when the
     // read failed, with the text for the status bar in error.
     std::span<const char* const> detailHeaders;

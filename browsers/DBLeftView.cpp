@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 CDBLeftView::CDBLeftView(IFrame& frame, uint16_t iconId, const char* noun, QWidget* parent)
     : CReportGrid(parent), m_frame(frame), m_noun(noun)
@@ -26,6 +27,16 @@ CDBLeftView::CDBLeftView(IFrame& frame, uint16_t iconId, const char* noun, QWidg
 
 void CDBLeftView::Fill(const std::string& database, const std::vector<std::string>& names)
 {
+    const std::string header = database + "::" + m_noun;
+    if (HoldsNames(header, names)) {
+        // The same names again: the rows stay; as after a rebuild, none is selected.
+        m_chosen = -1;
+        m_bRebuilding = true;
+        selectionModel()->clear();
+        m_bRebuilding = false;
+        FitColumns();
+        return;
+    }
     m_names.clear();
     m_names.reserve(names.size());
     for (const std::string& name : names)
@@ -35,11 +46,26 @@ void CDBLeftView::Fill(const std::string& database, const std::vector<std::strin
         return order != 0 ? order < 0 : a.name < b.name;
     });
     m_chosen = -1;
-    Model().SetHeaders({database + "::" + m_noun});
+    Model().SetHeaders({header});
     m_bRebuilding = true;
     ShowMatches();
     m_bRebuilding = false;
     FitColumns();
+}
+
+bool CDBLeftView::HoldsNames(const std::string& header, const std::vector<std::string>& names) const
+{
+    const std::vector<CResultColumn>& columns = Model().Columns();
+    if (columns.size() != 1 || columns.front().name != header || names.size() != m_names.size())
+        return false;
+    std::vector<std::string_view> held;
+    held.reserve(m_names.size());
+    for (const CName& name : m_names)
+        held.push_back(name.name);
+    std::vector<std::string_view> given(names.begin(), names.end());
+    std::sort(held.begin(), held.end());
+    std::sort(given.begin(), given.end());
+    return held == given;
 }
 
 void CDBLeftView::SetFilter(const QString& text)

@@ -22,8 +22,8 @@ public:
     // The header reads "<database>::<noun>".
     CDBLeftView(IFrame& frame, uint16_t iconId, const char* noun, QWidget* parent = nullptr);
 
-    // Rebuilds the column and the rows, sorted, narrowed by the filter; no
-    // row is selected afterwards.
+    // Rebuilds the column and the rows, sorted, narrowed by the filter (the
+    // same names as held keep their rows); no row is selected afterwards.
     void Fill(const std::string& database, const std::vector<std::string>& names);
     // Shows only the names holding the text (case-insensitive); empty shows
     // all. The row chosen last is selected again whenever it is shown.
@@ -52,6 +52,8 @@ private:
     // the chosen name when it is among them; refreshes the details when
     // the selection changed.
     void ShowMatches();
+    // The header is that and the names are those held, in any order.
+    bool HoldsNames(const std::string& header, const std::vector<std::string>& names) const;
     void OnSelectionChanged();
     void RunEdit();
 

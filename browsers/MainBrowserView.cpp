@@ -4,6 +4,7 @@
 #include "browsers/FilterBox.h"
 #include "db/Catalogue.h"
 #include "db/DBSession.h"
+#include "sql/QueryWorker.h"
 #include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 #include "ui/GreenPane.h"
@@ -13,8 +14,12 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -110,9 +115,14 @@ void CMainBrowserView::Refresh()
 
 void CMainBrowserView::RefreshKeepingSelection()
 {
+    KeepSelection([this] { FillObjectList(); });
+}
+
+void CMainBrowserView::KeepSelection(const std::function<void()>& fill)
+{
     std::string selected;
     GetSelectedName(selected);
-    FillObjectList();
+    fill();
     const bool reselected = !selected.empty() && SelectName(selected);
     // A new selection refreshes the details through the frame, which serves the active tab only.
     if (!reselected || m_context.frame.GetActiveViewWindow() != GetViewWindow())
@@ -205,35 +215,70 @@ CFilterBox* CMainBrowserView::FilterBox() const { return m_filter; }
 QLabel* CMainBrowserView::NoMatchLabel() const { return m_noMatch; }
 CGreenPane* CMainBrowserView::DetailPane() const { return m_detailPane; }
 
-void CMainBrowserView::ReadCatalogue(const std::function<bool(CCatalogue&, std::string&)>& read)
+bool CMainBrowserView::ReadCatalogue(const std::function<bool(CCatalogue&, std::string&)>& read)
 {
     CCatalogue catalogue(m_context.session);
     std::string error;
     if (read(catalogue, error))
-        return;
+        return true;
     // The reads have no side effects: after a broken connection, one more try on a new one.
     if (m_context.session.WasLost()) {
         if (!m_context.session.Reconnect()) {
             m_context.frame.SetStatusText(m_context.session.GetErrorText());
-            return;
+            return false;
         }
         m_context.frame.SetStatusText("Reconnected to the server");
         if (read(catalogue, error))
-            return;
+            return true;
     }
     m_context.frame.SetStatusText(error);
+    return false;
 }
 
-void CMainBrowserView::FillObjectList()
+bool CMainBrowserView::ReadNames(bool (*list)(CCatalogue&, std::vector<std::string>&),
+                                 std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
-    ReadCatalogue([&](CCatalogue& catalogue, std::string& error) {
+    return ReadCatalogue([&](CCatalogue& catalogue, std::string& error) {
         names.clear();
-        if (m_kind.listNames(catalogue, names))
+        if (list(catalogue, names))
             return true;
         error = m_context.session.GetErrorText();
         return false;
     });
+}
+
+void CMainBrowserView::FillObjectList()
+{
+    ++m_fill;
+    m_exactWanted = false;
+    std::vector<std::string> names;
+    const std::string place = Place();
+    if (!m_kind.listNamesQuickly) {
+        ReadNames(m_kind.listNames, names);
+    } else if (place != m_leftOutOf) {
+        // Nothing is known yet of the other kinds among the quick names:
+        // both reads here, so that the list never shows one of them.
+        std::vector<std::string> quick;
+        if (ReadNames(m_kind.listNamesQuickly, quick) && ReadNames(m_kind.listNames, names)) {
+            m_quickNames = std::move(quick);
+            LeaveOut(names);
+            m_leftOutOf = place;
+        }
+    } else {
+        // On an open session the exact read starts first and runs beside the quick one.
+        const bool connected = m_context.session.IsConnected();
+        m_exactWanted = true;
+        if (connected)
+            StartExactRead();
+        if (ReadNames(m_kind.listNamesQuickly, names)) {
+            m_quickNames = names;
+            std::erase_if(names, [this](const std::string& name) { return m_leftOut.contains(name); });
+            if (!connected)
+                StartExactRead();
+        } else {
+            m_exactWanted = false;
+        }
+    }
     m_list->Fill(m_context.session.GetDatabase(), names);
     ShowNoMatch();
 }
@@ -244,6 +289,87 @@ void CMainBrowserView::ShowNoMatch()
     if (none)
         m_noMatch->setText(QStringLiteral("No %1 match \"%2\"").arg(QString::fromUtf8(m_kind.noun), m_list->Filter()));
     m_noMatch->setVisible(none);
+}
+
+void CMainBrowserView::StartExactRead()
+{
+    if (!m_namesReader) {
+        m_namesReader = std::make_unique<CQueryWorker>();
+        QObject::connect(m_namesReader.get(), &CQueryWorker::Finished, m_namesReader.get(),
+                         [this](const CRunReport& report) { ExactReadEnded(report); });
+    }
+    // A read still running for an earlier fill is followed by one for this fill.
+    if (m_namesReader->IsRunning())
+        return;
+    CCatalogue catalogue(m_context.session);
+    CConnectParams params = m_context.session.GetConnectParams();
+    params.database = m_context.session.GetDatabase();
+    m_readFill = m_fill;
+    m_namesReader->Start(m_kind.namesStatement(catalogue), params, std::numeric_limits<uint32_t>::max(), false);
+}
+
+void CMainBrowserView::ExactReadEnded(const CRunReport& report)
+{
+    if (!m_exactWanted)
+        return;
+    if (m_readFill != m_fill) {
+        StartExactRead();
+        return;
+    }
+    m_exactWanted = false;
+    std::vector<std::string> names;
+    bool read = report.succeeded;
+    if (read) {
+        names.reserve(report.result.rows.size());
+        for (const CResultRow& row : report.result.rows)
+            names.push_back(row.empty() ? std::string() : row.front().bytes);
+    } else {
+        // The worker could not read (no second connection, say): the session reads, as without a worker.
+        read = ReadNames(m_kind.listNames, names);
+    }
+    const std::unordered_set<std::string_view> exact(names.begin(), names.end());
+    // The list shows the quick names less those left out before; the list
+    // sorts them, so it is right when they are the exact names in any order.
+    size_t shown = 0;
+    bool right = true;
+    for (const std::string& name : m_quickNames) {
+        if (!m_leftOut.contains(name)) {
+            ++shown;
+            right = right && exact.contains(name);
+        }
+    }
+    right = right && shown == exact.size();
+    if (read)
+        LeaveOut(names);
+    if (!right)
+        ShowExactNames(names);
+}
+
+void CMainBrowserView::LeaveOut(const std::vector<std::string>& exactNames)
+{
+    const std::unordered_set<std::string_view> exact(exactNames.begin(), exactNames.end());
+    m_leftOut.clear();
+    for (const std::string& name : m_quickNames)
+        if (!exact.contains(name))
+            m_leftOut.insert(name);
+}
+
+std::string CMainBrowserView::Place() const
+{
+    const CConnectParams params = m_context.session.GetConnectParams();
+    return params.user + '@' + params.host + ':' + std::to_string(params.port) + '#' +
+           std::to_string(m_context.session.GetThreadId()) + '/' + m_context.session.GetDatabase();
+}
+
+void CMainBrowserView::ShowExactNames(const std::vector<std::string>& names)
+{
+    QScrollBar* scroll = m_list->verticalScrollBar();
+    const int scrolled = scroll->value();
+    KeepSelection([&] {
+        m_list->Fill(m_context.session.GetDatabase(), names);
+        ShowNoMatch();
+        scroll->setValue(scrolled);
+    });
 }
 
 void CMainBrowserView::UpdateDetails()

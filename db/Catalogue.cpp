@@ -4,16 +4,27 @@
 #include "db/ScriptRunner.h"
 #include "db/SqlText.h"
 
-bool CCatalogue::ListNames(const std::string& view, const std::string& column,
-                           const std::string& schemaColumn, const std::string& condition,
-                           std::vector<std::string>& names)
+namespace {
+
+constexpr const char kBaseTables[] = "TABLE_TYPE='BASE TABLE'";
+
+} // namespace
+
+std::string CCatalogue::NamesStatement(const std::string& view, const std::string& column,
+                                       const std::string& schemaColumn, const std::string& condition)
 {
     std::string sql = "SELECT " + column + " FROM INFORMATION_SCHEMA." + view + " WHERE " +
                       schemaColumn + "=" + m_session.EscapeString(m_session.GetDatabase());
     if (!condition.empty())
         sql += " AND " + condition;
-    sql += ";";
-    if (!m_session.Query(sql) || !m_session.StoreResult())
+    return sql + ";";
+}
+
+bool CCatalogue::ListNames(const std::string& view, const std::string& column,
+                           const std::string& schemaColumn, const std::string& condition,
+                           std::vector<std::string>& names)
+{
+    if (!m_session.Query(NamesStatement(view, column, schemaColumn, condition)) || !m_session.StoreResult())
         return false;
     const uint32_t rowCount = m_session.GetRowCount();
     std::string name;
@@ -28,7 +39,17 @@ bool CCatalogue::ListNames(const std::string& view, const std::string& column,
 
 bool CCatalogue::ListTables(std::vector<std::string>& names)
 {
-    return ListNames("TABLES", "TABLE_NAME", "TABLE_SCHEMA", "TABLE_TYPE='BASE TABLE'", names);
+    return ListNames("TABLES", "TABLE_NAME", "TABLE_SCHEMA", kBaseTables, names);
+}
+
+bool CCatalogue::ListTableNames(std::vector<std::string>& names)
+{
+    return ListNames("TABLES", "TABLE_NAME", "TABLE_SCHEMA", "", names);
+}
+
+std::string CCatalogue::TablesStatement()
+{
+    return NamesStatement("TABLES", "TABLE_NAME", "TABLE_SCHEMA", kBaseTables);
 }
 
 bool CCatalogue::ListViews(std::vector<std::string>& names)

@@ -79,12 +79,7 @@ bool HoldsBytes(enum_field_types type)
 
 } // namespace
 
-CDBSession::CDBSession()
-{
-    // The library's one-time set-up must not race between threads.
-    static const bool initialised = mysql_library_init(0, nullptr, nullptr) == 0;
-    (void)initialised;
-}
+CDBSession::CDBSession() = default;
 
 CDBSession::~CDBSession()
 {
@@ -114,6 +109,10 @@ bool CDBSession::Connect(const CConnectParams& params)
         if (!m_lastError.empty())
             return false;
     }
+    // The library's one-time set-up, at the first connect (not at start-up);
+    // it must not race between threads.
+    static const bool initialised = mysql_library_init(0, nullptr, nullptr) == 0;
+    (void)initialised;
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
         m_lastError = "Can't initialize MySql";

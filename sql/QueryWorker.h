@@ -1,9 +1,9 @@
 #pragma once
-// Runs a query tab's scripts on a thread of its own, over a connection of its
-// own to the same server, user and database as the session: opened by the
-// first run, kept for the next ones (so what a script sets stays with its
-// tab), closed with the worker. The window's thread only hears of the run
-// through the worker's signals.
+// Runs scripts on a thread of its own (a query tab's; a browser's exact read
+// of its names), over a connection of its own to the same server, user and
+// database as the session: opened by the first run, kept for the next ones
+// (so what a script sets stays with its tab), closed with the worker. The
+// window's thread only hears of the run through the worker's signals.
 
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"

@@ -3,9 +3,13 @@
 // child processes of this same executable, in turn, so they load the same
 // libraries. ratio: Tabulant over an empty QMainWindow; ratio_text: over a
 // QMainWindow that shows one status text, so it starts the font system too,
-// as every window that draws text does.
+// as every window that draws text does. Each child tells the moment it got
+// idle, so what it takes to end (Tabulant's journal writer finishing its
+// disk write, say) is not counted. Tabulant keeps its state database in a
+// directory of this run's own, in the state a normal session leaves it.
 
 #include "app/MainFrame.h"
+#include "journal/StateStore.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -30,14 +35,20 @@ const char kBareMode[] = "--child=bare";
 const char kTextMode[] = "--child=text";
 const char kFrameMode[] = "--child=tabulant";
 
+// Where a child writes the moment it got idle (steady clock ticks).
+constexpr int kIdleFd = 3;
+
 // Ends the child at the first idle moment once its main window is shown.
 void ExitAtFirstIdle(const QWidget* (*mainWindow)())
 {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [mainWindow] {
                          const QWidget* window = mainWindow();
-                         if (window && window->isVisible())
-                             std::_Exit(0);
+                         if (!window || !window->isVisible())
+                             return;
+                         const auto idle = std::chrono::steady_clock::now().time_since_epoch().count();
+                         const bool told = write(kIdleFd, &idle, sizeof idle) == sizeof idle;
+                         std::_Exit(told ? 0 : 1);
                      });
 }
 
@@ -65,25 +76,50 @@ int RunChild(int argc, char** argv, const char* mode)
 }
 
 std::string g_self;
+// The children's XDG_STATE_HOME, and the state database a normal session leaves.
+std::filesystem::path g_state;
+std::filesystem::path g_closedState;
 
-// Runs one child to its end; its wall time in seconds.
+// A child ends at its first idle moment, never normally, and would leave its
+// database's log for the next one to read: each starts from a closed one.
+void ResetState()
+{
+    const std::filesystem::path database = g_state / "tabulant" / "state.db";
+    std::filesystem::create_directories(database.parent_path());
+    std::filesystem::copy_file(g_closedState, database, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(database.string() + "-wal");
+    std::filesystem::remove(database.string() + "-shm");
+}
+
+// Runs one child to its end; the seconds from its start to its first idle moment.
 double TimeChild(const char* mode)
 {
+    if (std::strcmp(mode, kFrameMode) == 0)
+        ResetState();
+    int idlePipe[2];
+    if (pipe2(idlePipe, O_CLOEXEC) != 0)
+        std::abort();
     char* args[] = {g_self.data(), const_cast<char*>(mode), nullptr};
     const auto start = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, idlePipe[1], kIdleFd);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, g_self.c_str(), &quiet, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&quiet);
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(idlePipe[1]);
     if (spawned != 0)
         std::abort();
     int status = 0;
     waitpid(pid, &status, 0);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::chrono::steady_clock::rep idle = 0;
+    const bool told = read(idlePipe[0], &idle, sizeof idle) == sizeof idle;
+    close(idlePipe[0]);
+    if (!told || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::abort();
+    const std::chrono::duration<double> elapsed =
+        std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(idle)) - start;
     return elapsed.count();
 }
 
@@ -104,7 +140,13 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     state.counters["ratio"] = tabulant / bare;
     state.counters["ratio_text"] = tabulant / text;
 }
-BENCHMARK(BM_StartupToFirstIdle)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Five runs of thirty: the aggregates give the ratios' median and spread.
+BENCHMARK(BM_StartupToFirstIdle)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -121,8 +163,22 @@ int main(int argc, char** argv)
         return 1;
     g_self.assign(self, static_cast<size_t>(length));
 
+    char directory[] = "/tmp/tabulant-startup-XXXXXX";
+    if (!mkdtemp(directory))
+        return 1;
+    g_state = std::filesystem::path(directory) / "state";
+    g_closedState = std::filesystem::path(directory) / "closed" / "state.db";
+    setenv("XDG_STATE_HOME", g_state.c_str(), 1);
+    {
+        // Made and closed: what a session that ended normally leaves.
+        CStateStore store;
+        if (!store.Open(g_closedState.string(), false))
+            return 1;
+    }
+
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove_all(directory);
     return 0;
 }

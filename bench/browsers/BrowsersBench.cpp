@@ -1,8 +1,11 @@
-// The tables browser on a database of 10,000 tables: Refresh (catalogue query
-// plus filling the list) against the bare catalogue query through the C API,
-// selecting a table against a bare SHOW COLUMNS, and filtering the list one
-// keystroke at a time against Qt's own filtering (a QSortFilterProxyModel over
-// a string list model in a table view of the same size), repaint included.
+// The tables browser on a database of 10,000 tables and 1,000 views: Refresh
+// to the names on screen (the quick read plus filling the list) against the
+// bare names-only query through the C API, Refresh to the exact list against
+// the bare catalogue query, the candidate queries for telling the tables from
+// the views, selecting a table against a bare SHOW COLUMNS, and filtering the
+// list one keystroke at a time against Qt's own filtering (a
+// QSortFilterProxyModel over a string list model in a table view of the same
+// size), repaint included.
 
 #include "bench/support/BenchEnv.h"
 #include "app/MainFrame.h"
@@ -12,15 +15,19 @@
 #include "browsers/MainBrowserView.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
+#include "sql/QueryWorker.h"
+#include "ui/CommandEvent.h"
 #include "ui/TabManager.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -125,6 +132,17 @@ void QueryNames(MYSQL* mysql, const std::string& sql, std::vector<std::string>& 
     mysql_free_result(result);
 }
 
+// Runs the event loop until the browser's exact read of its names has ended
+// and the list shows its names.
+void WaitForNames(CMainBrowserView& browser)
+{
+    while (browser.IsReadingNames()) {
+        QEventLoop loop;
+        QObject::connect(browser.NamesReader(), &CQueryWorker::Finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 // Keeps the median real time of every benchmark for the ratios.
 class CRatioReporter : public benchmark::ConsoleReporter
 {
@@ -199,12 +217,14 @@ int main(int argc, char** argv)
     config.LoadFromText(CXmlConfig::DefaultContent);
     CMainFrame frame(config, session);
     frame.resize(1024, 768);
-    // The event loop never runs here, so the Connect the frame posts stays queued.
+    // The session is connected already: the Connect the frame posts is dropped.
+    QCoreApplication::removePostedEvents(&frame, CCommandEvent::EventType());
     frame.show();
     const CBrowserKind& tablesKind = BrowserKindOf(EObjectKind::Table);
     frame.Opener().ShowBrowser(tablesKind);
     CMainBrowserView* browser = frame.Opener().FindBrowser(tablesKind);
     CDBLeftView* list = browser->ObjectList();
+    WaitForNames(*browser);
     if (list->Model().RowCount() != kTables)
         throw std::runtime_error("the tables browser does not list every table");
 
@@ -237,19 +257,58 @@ int main(int argc, char** argv)
                   {"SELECT t.TABLE_NAME FROM INFORMATION_SCHEMA.TABLES t WHERE t." + schema +
                    " AND t.TABLE_NAME NOT IN (SELECT v.TABLE_NAME FROM INFORMATION_SCHEMA.VIEWS v WHERE v." +
                    schema + ");"});
+    registerQuery("Candidate/ShowTables", {"SHOW TABLES FROM `" + database + "`;"});
+    // Refresh until the names are on screen; the exact read that follows ends
+    // outside the timing, so no pass overlaps the last one's.
     benchmark::RegisterBenchmark("TablesBrowser/Refresh", [&](benchmark::State& state) {
         for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
             browser->Refresh();
+            list->viewport()->repaint();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            WaitForNames(*browser);
+        }
+    })->Unit(benchmark::kMillisecond)->UseManualTime();
+    // The same with a table created or dropped before each pass (outside the
+    // timing), so the list is rebuilt.
+    benchmark::RegisterBenchmark("TablesBrowser/RefreshAfterChange", [&](benchmark::State& state) {
+        bool created = false;
+        for (auto _ : state) {
+            created = !created;
+            Run(bare, created ? "CREATE TABLE t_changed (a int)" : "DROP TABLE t_changed");
+            const auto start = std::chrono::steady_clock::now();
+            browser->Refresh();
+            list->viewport()->repaint();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            WaitForNames(*browser);
+        }
+        if (created) {
+            Run(bare, "DROP TABLE t_changed");
+            browser->Refresh();
+            WaitForNames(*browser);
+        }
+    })->Unit(benchmark::kMillisecond)->UseManualTime();
+    // Refresh until the exact read has ended and the list shows its names.
+    benchmark::RegisterBenchmark("TablesBrowser/RefreshToExactList", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            browser->Refresh();
+            list->viewport()->repaint();
+            WaitForNames(*browser);
             list->viewport()->repaint();
         }
     })->Unit(benchmark::kMillisecond);
     std::vector<std::string> names;
     QueryNames(bare, listTables, names);
+    // Every pass fills other names (one more or one fewer), so the list is rebuilt.
+    std::vector<std::string> fewer(names.begin(), names.end() - 1);
     benchmark::RegisterBenchmark("TablesBrowser/FillListOnly", [&](benchmark::State& state) {
+        bool all = false;
         for (auto _ : state) {
-            list->Fill(database, names);
+            all = !all;
+            list->Fill(database, all ? names : fewer);
             list->viewport()->repaint();
         }
+        list->Fill(database, names);
     })->Unit(benchmark::kMillisecond);
 
     registerQuery("ShowColumns/CApi", {"SHOW COLUMNS FROM `t05000`;"});
@@ -294,13 +353,21 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double query = reporter.Time("CatalogueQuery/CApi");
+    const double namesOnlyTime = reporter.Time("Candidate/NamesOnly");
     const double refresh = reporter.Time("TablesBrowser/Refresh");
+    const double exact = reporter.Time("TablesBrowser/RefreshToExactList");
     const double fill = reporter.Time("TablesBrowser/FillListOnly");
     const double columns = reporter.Time("ShowColumns/CApi");
     const double select = reporter.Time("TablesBrowser/SelectTable");
+    const double changed = reporter.Time("TablesBrowser/RefreshAfterChange");
+    if (namesOnlyTime > 0 && refresh > 0)
+        std::printf("Refresh to the names on screen / bare names-only query: %.2f (limit 2)\n", refresh / namesOnlyTime);
+    if (namesOnlyTime > 0 && changed > 0)
+        std::printf("The same after a table was created or dropped: %.2f\n", changed / namesOnlyTime);
     if (query > 0 && refresh > 0)
-        std::printf("Refresh / bare catalogue query: %.2f (list filling adds %.0f%%; limit 50%%)\n",
-                    refresh / query, (refresh / query - 1) * 100);
+        std::printf("Refresh to the names on screen / bare catalogue query: %.2f\n", refresh / query);
+    if (query > 0 && exact > 0)
+        std::printf("Refresh to the exact list / bare catalogue query: %.2f\n", exact / query);
     if (query > 0 && fill > 0)
         std::printf("Filling the list alone / bare catalogue query: %.2f\n", fill / query);
     if (columns > 0 && select > 0)

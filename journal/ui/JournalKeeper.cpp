@@ -21,20 +21,34 @@ const char kNotKept[] = "Query tabs are not being kept: ";
 } // namespace
 
 CJournalKeeper::CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs)
-    : m_frame(frame), m_keepTabs(keepTabs), m_session(NewSessionId())
+    : m_frame(frame), m_keepTabs(keepTabs), m_session(NewSessionId()), m_path(path)
 {
-    if (!m_store.Open(path, true)) {
+    m_opening = std::async(std::launch::async, [this] { return OpenStore(); });
+}
+
+bool CJournalKeeper::OpenStore()
+{
+    if (!m_store.Open(m_path, true)) {
         m_notice = kNotKept + m_store.Error();
-        m_failureShown = true;
-        return;
+        return false;
     }
     if (!m_store.MovedAside().empty())
         m_notice = "The state database was damaged; it was moved to " + m_store.MovedAside() +
                    " and a new one made";
     m_left = CTabJournal(m_store.Db()).FindLeftTabs(
         [](const CProcessIdentity& process) { return process.IsRunning(); });
+    return true;
+}
 
-    m_writer = new CJournalWriter(path, m_session);
+void CJournalKeeper::Opened()
+{
+    if (!m_opening.valid())
+        return;
+    if (!m_opening.get()) {
+        m_failureShown = true;
+        return;
+    }
+    m_writer = new CJournalWriter(m_path, m_session);
     m_writer->moveToThread(&m_thread);
     connect(m_writer, &CJournalWriter::TabWritten, this, &CJournalKeeper::TabWritten);
     connect(m_writer, &CJournalWriter::HistoryWritten, this, &CJournalKeeper::HistoryWritten);
@@ -47,6 +61,7 @@ CJournalKeeper::CJournalKeeper(IFrame& frame, const std::string& path, bool keep
 
 CJournalKeeper::~CJournalKeeper()
 {
+    Opened();
     if (!m_writer)
         return;
     // Everything queued before is written first; then the thread ends.
@@ -58,6 +73,18 @@ CJournalKeeper::~CJournalKeeper()
     m_thread.wait();
     SyncThreads();
     delete m_writer;
+}
+
+const std::string& CJournalKeeper::StartNotice()
+{
+    Opened();
+    return m_notice;
+}
+
+bool CJournalKeeper::IsKeeping()
+{
+    Opened();
+    return m_writer != nullptr;
 }
 
 template <typename F> void CJournalKeeper::Queue(F&& call)
@@ -137,17 +164,27 @@ void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
 
 void CJournalKeeper::TabChanged(CMainSQLView& tab)
 {
+    Opened();
     CTracked& tracked = Track(tab);
     tracked.textChanged = true;
     tracked.timer->start();
 }
 
-void CJournalKeeper::TabCursorMoved(CMainSQLView& tab) { Track(tab).timer->start(); }
+void CJournalKeeper::TabCursorMoved(CMainSQLView& tab)
+{
+    Opened();
+    Track(tab).timer->start();
+}
 
-void CJournalKeeper::TabWriteNow(CMainSQLView& tab) { Write(tab, Track(tab)); }
+void CJournalKeeper::TabWriteNow(CMainSQLView& tab)
+{
+    Opened();
+    Write(tab, Track(tab));
+}
 
 void CJournalKeeper::TabClosed(CMainSQLView& tab)
 {
+    Opened();
     CTracked& tracked = Track(tab);
     Write(tab, tracked);
     if (tracked.written) {
@@ -174,6 +211,7 @@ void CJournalKeeper::TabClosed(CMainSQLView& tab)
 
 void CJournalKeeper::BeginExit()
 {
+    Opened();
     m_exiting = true;
     for (auto& [view, tracked] : m_tabs) {
         Write(*view, tracked);
@@ -183,6 +221,7 @@ void CJournalKeeper::BeginExit()
 
 void CJournalKeeper::ExitRefused()
 {
+    Opened();
     for (const int64_t id : m_closedOnExit)
         Queue([writer = m_writer, id] { writer->CloseTab(id); });
     m_closedOnExit.clear();
@@ -195,12 +234,14 @@ void CJournalKeeper::ExitRefused()
 
 void CJournalKeeper::SessionEnded()
 {
+    Opened();
     if (m_writer)
         Queue([writer = m_writer, keep = m_keepTabs] { writer->EndSession(keep); });
 }
 
 void CJournalKeeper::OfferRestore(QWidget* owner, const std::function<void(const CJournalTab&)>& open)
 {
+    Opened();
     const CLeftTabs left = std::move(m_left);
     m_left = {};
     if (!m_writer)
@@ -228,6 +269,7 @@ void CJournalKeeper::OfferRestore(QWidget* owner, const std::function<void(const
 
 void CJournalKeeper::Record(CHistoryEntry entry)
 {
+    Opened();
     if (m_writer)
         Queue([writer = m_writer, entry = std::move(entry)]() mutable { writer->Record(std::move(entry)); });
 }

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,14 +33,15 @@ public:
     static constexpr int kDebounceMs = 500;
 
     // Opens the state database at path (repairing a damaged one) and reads
-    // what earlier sessions left; keepTabs is the setting.
+    // what earlier sessions left, on a thread of its own while the window is
+    // built; the first call below waits for it. keepTabs is the setting.
     CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs);
     // Ends the writer's thread after everything queued is written.
     ~CJournalKeeper() override;
 
     // The text for the status bar after start: a repaired or unusable state database.
-    const std::string& StartNotice() const { return m_notice; }
-    bool IsKeeping() const { return m_writer != nullptr; }
+    const std::string& StartNotice();
+    bool IsKeeping();
     const std::string& SessionId() const { return m_session; }
 
     // Reopens the tabs of sessions that ended keeping them, then offers to
@@ -82,6 +84,11 @@ private:
         bool positionFixed = false;
     };
 
+    // On the opening thread: opens the store and reads the tabs left; false
+    // when it cannot be used.
+    bool OpenStore();
+    // Waits for the opening, then starts the writer on an opened store.
+    void Opened();
     CTracked& Track(CMainSQLView& tab);
     void Write(CMainSQLView& tab, CTracked& tracked);
     void UpdatePlace(CMainSQLView& tab, CTracked& tracked);
@@ -101,4 +108,7 @@ private:
     std::map<CMainSQLView*, CTracked> m_tabs;
     QThread m_thread;
     CJournalWriter* m_writer = nullptr;
+    std::string m_path;
+    // Until Opened: the opening thread alone uses the store, the tabs left and the notice.
+    std::future<bool> m_opening;
 };

@@ -110,10 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TabManagerTest, StripShowsOnlyWhileATabIsOpen)
 {
     EXPECT_FALSE(Host(*frame)->tabBar()->isVisible());
-    EXPECT_FALSE(CloseButton(*frame)->isVisible());
+    // Nothing is built for it before the first tab.
+    EXPECT_EQ(CloseButton(*frame), nullptr);
     Open("A");
     EXPECT_TRUE(Host(*frame)->tabBar()->isVisible());
+    ASSERT_NE(CloseButton(*frame), nullptr);
     EXPECT_TRUE(CloseButton(*frame)->isVisible());
+    tabs->CloseAllTabs();
+    EXPECT_FALSE(Host(*frame)->tabBar()->isVisible());
+    EXPECT_FALSE(CloseButton(*frame)->isVisible());
 }
 
 TEST_F(TabManagerTest, ARefusingTabStaysCurrent)

@@ -3,6 +3,7 @@
 #include "ui/CommandIds.h"
 #include "browsers/DBLeftView.h"
 #include "sql/MainSQLView.h"
+#include "sql/QueryWorker.h"
 #include "sql/SQLQueryView.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandEvent.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -27,6 +29,16 @@ void RunEvents()
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
     QCoreApplication::processEvents();
+}
+
+bool WaitForNames(CMainBrowserView& browser, int timeoutMs)
+{
+    while (browser.IsReadingNames()) {
+        QSignalSpy finished(browser.NamesReader(), &CQueryWorker::Finished);
+        if (!finished.wait(timeoutMs))
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::string> Cells(const std::string& row)
@@ -85,6 +97,11 @@ void BrowserTest::SetUp()
     frame->show();
     RunEvents();
     ASSERT_TRUE(session->IsConnected()) << StatusText();
+    // Every test starts from the lists as the connect's reads left them.
+    for (const CBrowserKind& kind : BrowserKinds()) {
+        if (CMainBrowserView* browser = Find(kind.kind))
+            ASSERT_TRUE(WaitForNames(*browser));
+    }
     ASSERT_EQ(prompter.PendingDialogs(), 0u);
     prompter.Clear();
 }
@@ -149,6 +166,12 @@ bool BrowserTest::Select(CMainBrowserView& browser, const std::string& name)
 }
 
 std::vector<std::string> BrowserTest::Names(CMainBrowserView& browser)
+{
+    EXPECT_TRUE(WaitForNames(browser)) << "the exact read of the names did not end";
+    return ShownNames(browser);
+}
+
+std::vector<std::string> BrowserTest::ShownNames(CMainBrowserView& browser)
 {
     std::vector<std::string> names;
     const CReportModel& model = browser.ObjectList()->Model();

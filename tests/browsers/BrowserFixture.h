@@ -39,7 +39,10 @@ protected:
 
     // Selects the row holding the name (the first of several); false when absent.
     static bool Select(CMainBrowserView& browser, const std::string& name);
+    // The list's names once its exact read has ended.
     static std::vector<std::string> Names(CMainBrowserView& browser);
+    // The names the list shows now.
+    static std::vector<std::string> ShownNames(CMainBrowserView& browser);
     static std::string Header(CMainBrowserView& browser);
     // The detail list's rows, cells joined by tabs.
     static std::vector<std::string> Details(CMainBrowserView& browser);
@@ -69,5 +72,8 @@ protected:
 
 // Runs the event loop until no event is left (posted commands included).
 void RunEvents();
+// True once the browser's list has its exact names (at once when it waits for
+// none); false after the timeout.
+bool WaitForNames(CMainBrowserView& browser, int timeoutMs = 30000);
 // Cells of an admin row (cells joined by tabs, as AdminRows gives them).
 std::vector<std::string> Cells(const std::string& row);

@@ -23,6 +23,8 @@
 #include <gmock/gmock.h>
 #include <map>
 
+using ::testing::Contains;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -134,6 +136,7 @@ TEST_F(BrowserTest, SelectingATableShowsReplacesAndHidesItsColumns)
     Command(ID_ELEMENT_REFRESH);
     std::string name;
     EXPECT_FALSE(tables.GetSelectedName(name));
+    EXPECT_FALSE(tables.ObjectList()->currentIndex().isValid());
     EXPECT_FALSE(DetailsShown(tables));
 }
 
@@ -202,6 +205,90 @@ TEST_F(BrowserTest, RefreshPicksUpObjectsCreatedAndDroppedMeanwhile)
     EXPECT_THAT(Names(views), UnorderedElementsAre("item_labels", "it's", "semi;colon", "fresh_view"));
     test_server::Admin("DROP VIEW " + db + "fresh_view; DROP TABLE " + db + "fresh;"
                        "CREATE TABLE " + db + "notes (code char(4) NOT NULL, body text)");
+}
+
+TEST_F(BrowserTest, TablesShowAtOnceLessTheKnownViewsAndANewViewLeavesWhenTheExactReadEnds)
+{
+    auto& tables = Show(EObjectKind::Table);
+    ASSERT_TRUE(WaitForNames(tables));
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE VIEW " + db + "late_view AS SELECT 1 AS a");
+    Command(ID_ELEMENT_REFRESH);
+    // Before any event: the views of the last exact read are left out, the new one is not known yet.
+    EXPECT_TRUE(tables.IsReadingNames());
+    EXPECT_THAT(ShownNames(tables), UnorderedElementsAre("items", "notes", InjectionName(), "late_view"));
+    ASSERT_TRUE(Select(tables, "notes"));
+
+    ASSERT_TRUE(WaitForNames(tables));
+    // The list as ListTables reads it; the selection made meanwhile stays.
+    const std::vector<std::string> baseTables = test_server::AdminRows(
+        "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" + s_database +
+        "' AND TABLE_TYPE='BASE TABLE'");
+    EXPECT_THAT(ShownNames(tables), ::testing::UnorderedElementsAreArray(baseTables));
+    std::string selected;
+    EXPECT_TRUE(tables.GetSelectedName(selected));
+    EXPECT_EQ(selected, "notes");
+    EXPECT_TRUE(DetailsShown(tables));
+    EXPECT_THAT(Details(tables), ElementsAreArray(AdminShowColumns(s_database, "notes")));
+
+    // Now known: the next Refresh leaves it out at once.
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(ShownNames(tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    EXPECT_THAT(Names(tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    test_server::Admin("DROP VIEW " + db + "late_view");
+}
+
+TEST_F(BrowserTest, AViewReplacedByATableOfItsNameComesBackWhenTheExactReadEnds)
+{
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE VIEW " + db + "turncoat AS SELECT 1 AS a");
+    auto& tables = Show(EObjectKind::Table);
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(Names(tables), Not(Contains("turncoat")));
+    test_server::Admin("DROP VIEW " + db + "turncoat; CREATE TABLE " + db + "turncoat (a int)");
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(ShownNames(tables), Not(Contains("turncoat")));
+    EXPECT_THAT(Names(tables), Contains("turncoat"));
+    test_server::Admin("DROP TABLE " + db + "turncoat");
+}
+
+TEST_F(BrowserTest, TheFirstFillAfterConnectShowsNoViewAmongTheTables)
+{
+    const std::string db = "`" + s_database + "`.";
+    test_server::Admin("CREATE VIEW " + db + "early_view AS SELECT 1 AS a");
+    AnswerConnect(test_server::Admin());
+    Command(ID_DB_CONNECT);
+    auto* tables = Find(EObjectKind::Table);
+    ASSERT_NE(tables, nullptr);
+    EXPECT_FALSE(tables->IsReadingNames());
+    EXPECT_THAT(ShownNames(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    test_server::Admin("DROP VIEW " + db + "early_view");
+}
+
+TEST_F(BrowserTest, WhenTheExactReadCannotConnectTheSessionReadsTheTables)
+{
+    // A login allowed one connection: the exact read's own connection is refused.
+    const std::string user = test_server::UniqueName("one_link");
+    const std::string account = "'" + user + "'@'127.0.0.1'";
+    test_server::Admin("DROP USER IF EXISTS " + account + "; CREATE USER " + account +
+                       " IDENTIFIED BY 'pw' WITH MAX_USER_CONNECTIONS 1; GRANT ALL ON `" + s_database +
+                       "`.* TO " + account);
+    TestLogin login = test_server::Admin();
+    login.user = user;
+    login.password = "pw";
+    AnswerConnect(login);
+    Command(ID_DB_CONNECT);
+    ASSERT_EQ(session->GetConnectParams().user, user);
+    auto* tables = Find(EObjectKind::Table);
+    ASSERT_NE(tables, nullptr);
+    const std::string status = StatusText();
+    EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    // The first fill read both lists on the session; a Refresh tries the worker.
+    Command(ID_ELEMENT_REFRESH);
+    EXPECT_THAT(Names(*tables), UnorderedElementsAre("items", "notes", InjectionName()));
+    EXPECT_EQ(StatusText(), status);
+    session->Close();
+    test_server::Admin("DROP USER " + account);
 }
 
 TEST_F(BrowserTest, NotConnectedGivesAnEmptyListAndTheStatus)

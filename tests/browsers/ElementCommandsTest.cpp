@@ -183,6 +183,7 @@ TEST_F(BrowserTest, AKindWithoutVerbsSaysSoForEachAndOpensNothing)
             names = {"one", "two"};
             return true;
         },
+        nullptr, nullptr,
         kHeaders,
         [](CCatalogue&, const std::string& name, std::vector<CResultRow>& rows, std::string&) {
             rows = {{{"name"}, {name}}};

@@ -45,6 +45,34 @@ TEST_F(Catalogue, ListsTablesViewsAndRoutinesApart)
     EXPECT_EQ(routines, (Lines{"kept", "r", "r"}));
 }
 
+// The quick read holds every kind of table; ListTables is it less the views,
+// sequences and system-versioned tables, in its order.
+TEST_F(Catalogue, TableNamesHoldEveryKindOfTableInTheOrderOfListTables)
+{
+    Admin("CREATE TABLE t1 (a INT); CREATE VIEW v1 AS SELECT a FROM t1; CREATE TABLE t2 (a INT) ENGINE=MyISAM;"
+          "CREATE SEQUENCE s1; CREATE TABLE h1 (a INT) WITH SYSTEM VERSIONING; CREATE TABLE t3 (a INT);");
+    Lines all{"kept"}, tables;
+    EXPECT_TRUE(catalogue.ListTableNames(all));
+    EXPECT_TRUE(catalogue.ListTables(tables));
+    EXPECT_EQ(Sorted(all), (Lines{"h1", "kept", "s1", "t1", "t2", "t3", "v1"}));
+    EXPECT_EQ(Sorted(tables), (Lines{"t1", "t2", "t3"}));
+    Lines kept;
+    for (const std::string& name : all)
+        if (name.starts_with("t"))
+            kept.push_back(name);
+    EXPECT_EQ(kept, tables);
+
+    // The statement of ListTables, run as a script, reads the same names.
+    std::string status;
+    Lines columns, rows;
+    ASSERT_TRUE(ExecuteScript(catalogue.TablesStatement(), status, columns, rows)) << status;
+    EXPECT_EQ(rows, (Lines{tables[0] + "\t", tables[1] + "\t", tables[2] + "\t"}));
+
+    session.Close();
+    EXPECT_FALSE(catalogue.ListTableNames(all));
+    EXPECT_EQ(session.GetErrorText(), "MySql is not initialized");
+}
+
 TEST_F(Catalogue, EmptyDatabaseAppendsNothing)
 {
     Lines names;
