@@ -17,6 +17,7 @@
 //
 // Run through scripts/bench (it starts the server and sets the logins).
 
+#include "bench/support/BareClient.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -54,53 +55,13 @@ const char* const kSelect = "SELECT * FROM big";
 constexpr int kRows = 1000000;
 constexpr size_t kKept = 200;
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        throw std::runtime_error(std::string(name) + " is not set: run through scripts/bench");
-    return value;
-}
-
-CConnectParams Login(const char* database)
-{
-    CConnectParams login;
-    login.user = Env("TABULANT_TEST_ADMIN_USER");
-    login.password = Env("TABULANT_TEST_ADMIN_PASSWORD");
-    login.database = database;
-    login.host = "127.0.0.1";
-    login.port = static_cast<uint16_t>(std::stoi(Env("TABULANT_TEST_PORT")));
-    return login;
-}
-
-// TLS where the server offers it, as the program's own connections have it.
-MYSQL* Connect(const CConnectParams& login)
-{
-    MYSQL* mysql = mysql_init(nullptr);
-    const my_bool on = 1;
-    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
-    if (!mysql_real_connect(mysql, login.host.c_str(), login.user.c_str(), login.password.c_str(),
-                            login.database.empty() ? nullptr : login.database.c_str(), login.port, nullptr,
-                            CLIENT_MULTI_RESULTS))
-        throw std::runtime_error(std::string("connect: ") + mysql_error(mysql));
-    return mysql;
-}
-
-void Run(MYSQL* mysql, const std::string& sql)
-{
-    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        throw std::runtime_error(std::string(mysql_error(mysql)) + ": " + sql);
-    if (MYSQL_RES* result = mysql_store_result(mysql))
-        mysql_free_result(result);
-}
-
 // The table, made once for the server's data directory.
 void MakeTable()
 {
-    MYSQL* mysql = Connect(Login(""));
-    Run(mysql, std::string("CREATE DATABASE IF NOT EXISTS ") + kDatabase);
-    Run(mysql, std::string("USE ") + kDatabase);
-    Run(mysql, "CREATE TABLE IF NOT EXISTS big (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2),"
+    MYSQL* mysql = ConnectBare(BenchLogin(""));
+    RunBare(mysql, std::string("CREATE DATABASE IF NOT EXISTS ") + kDatabase);
+    RunBare(mysql, std::string("USE ") + kDatabase);
+    RunBare(mysql, "CREATE TABLE IF NOT EXISTS big (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2),"
                " note VARCHAR(40), day DATE)");
     const std::string count = "SELECT COUNT(*) FROM big";
     mysql_real_query(mysql, count.data(), count.size());
@@ -108,8 +69,8 @@ void MakeTable()
     const bool full = result && std::atoi(mysql_fetch_row(result)[0]) == kRows;
     mysql_free_result(result);
     if (!full) {
-        Run(mysql, "TRUNCATE TABLE big");
-        Run(mysql, "INSERT INTO big SELECT seq, CONCAT('customer name ', seq), seq * 0.25,"
+        RunBare(mysql, "TRUNCATE TABLE big");
+        RunBare(mysql, "INSERT INTO big SELECT seq, CONCAT('customer name ', seq), seq * 0.25,"
                    " IF(seq % 11 = 0, 'a note, \"quoted\"', 'an ordinary note of some length'),"
                    " DATE_ADD('2024-01-01', INTERVAL seq % 365 DAY) FROM seq_1_to_1000000");
     }
@@ -146,7 +107,7 @@ int ChildOurs(int argc, char** argv, const std::string& mode)
     CXmlConfig config;
     config.LoadFromText(CXmlConfig::DefaultContent);
     CDBSession session;
-    if (!session.Connect(Login(kDatabase)))
+    if (!session.Connect(BenchLogin(kDatabase)))
         throw std::runtime_error(session.GetErrorText());
     session.SetDatabase(kDatabase);
     CMainFrame frame(config, session);
@@ -195,11 +156,11 @@ int ChildPlain(int argc, char** argv, bool openBefore)
     // The same program with the same libraries loaded and, as ours has its
     // session, a connection open before the baseline, so the baselines compare.
     QApplication application(argc, argv);
-    MYSQL* session = Connect(Login(kDatabase));
-    MYSQL* opened = openBefore ? Connect(Login(kDatabase)) : nullptr;
+    MYSQL* session = ConnectBare(BenchLogin(kDatabase));
+    MYSQL* opened = openBefore ? ConnectBare(BenchLogin(kDatabase)) : nullptr;
     const long baseline = ResetPeak();
     const auto start = std::chrono::steady_clock::now();
-    MYSQL* mysql = opened ? opened : Connect(Login(kDatabase));
+    MYSQL* mysql = opened ? opened : ConnectBare(BenchLogin(kDatabase));
     if (mysql_real_query(mysql, kSelect, std::strlen(kSelect)) != 0)
         throw std::runtime_error(mysql_error(mysql));
     MYSQL_RES* result = mysql_use_result(mysql);
@@ -292,7 +253,7 @@ void BM_ExportAgainstCommandLineClient(benchmark::State& state)
         throw std::runtime_error("no temporary directory");
     const std::string ours = std::string(directory) + "/ours.csv";
     const std::string theirs = std::string(directory) + "/theirs.tsv";
-    const CConnectParams login = Login(kDatabase);
+    const CConnectParams login = BenchLogin(kDatabase);
     setenv("MYSQL_PWD", login.password.c_str(), 1);
     const std::string client = "mariadb --no-defaults --batch --quick -h 127.0.0.1 -P " + std::to_string(login.port) +
                                " -u " + login.user + " " + kDatabase + " -e '" + kSelect + "' > " + theirs;

@@ -6,7 +6,7 @@
 //
 // Run through scripts/bench (it starts the server and sets the logins).
 
-#include "bench/support/BenchEnv.h"
+#include "bench/support/BareClient.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -34,14 +34,7 @@
 
 namespace {
 
-constexpr int kInserts = 10000;
 const char* const kDatabase = "bench_running";
-
-CConnectParams Login(const char* database)
-{
-    return {BenchEnv("TABULANT_TEST_ADMIN_USER"), BenchEnv("TABULANT_TEST_ADMIN_PASSWORD"), database, "127.0.0.1",
-            static_cast<uint16_t>(std::stoi(BenchEnv("TABULANT_TEST_PORT")))};
-}
 
 // The frame and a query tab on a connected session.
 struct CHost
@@ -53,7 +46,7 @@ struct CHost
     CHost()
     {
         config.LoadFromText(CXmlConfig::DefaultContent);
-        if (!session.Connect(Login(kDatabase)))
+        if (!session.Connect(BenchLogin(kDatabase)))
             throw std::runtime_error(session.GetErrorText());
         session.SetDatabase(kDatabase);
         frame = std::make_unique<CMainFrame>(config, session);
@@ -97,17 +90,6 @@ void WaitForStatement(CMainSQLView* view)
     loop.exec();
 }
 
-const std::string& InsertScript()
-{
-    static const std::string script = [] {
-        std::string text;
-        for (int i = 0; i < kInserts; ++i)
-            text += "INSERT INTO t (v) VALUES ('row " + std::to_string(i) + "; of the script');\r\n";
-        return text;
-    }();
-    return script;
-}
-
 // A 5 ms timer ticks through a five-second statement; its longest interval
 // less 5 ms is the longest the event loop was kept from turning.
 void BM_LongestStallDuringAStatement(benchmark::State& state)
@@ -144,7 +126,7 @@ void BM_WorkerAgainstExecuteScript(benchmark::State& state)
 {
     CMainSQLView* view = Host().Query(InsertScript());
     CDBSession direct;
-    if (!direct.Connect(Login(kDatabase)))
+    if (!direct.Connect(BenchLogin(kDatabase)))
         throw std::runtime_error(direct.GetErrorText());
     std::vector<double> ratios;
     double worker = 0;
@@ -215,7 +197,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     {
         CDBSession admin;
-        if (!admin.Connect(Login("")))
+        if (!admin.Connect(BenchLogin("")))
             throw std::runtime_error(admin.GetErrorText());
         std::string status;
         CQueryResult result;

@@ -7,7 +7,7 @@
 // QSortFilterProxyModel over a string list model in a table view of the same
 // size), repaint included.
 
-#include "bench/support/BenchEnv.h"
+#include "bench/support/BareClient.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "browsers/DBLeftView.h"
@@ -48,40 +48,16 @@ const char* const kTyping[] = {"t", "t5", "t50", "t500", "t50", "t5", "t", ""};
 // Every keystroke shows or hides all 10,000 rows.
 const char* const kAllRows[] = {"t", ""};
 
-uint16_t Port() { return static_cast<uint16_t>(std::atoi(BenchEnv("TABULANT_TEST_PORT").c_str())); }
-
-MYSQL* ConnectAdmin(const char* database)
-{
-    MYSQL* mysql = mysql_init(nullptr);
-    if (!mysql_real_connect(mysql, "127.0.0.1", BenchEnv("TABULANT_TEST_ADMIN_USER").c_str(),
-                            BenchEnv("TABULANT_TEST_ADMIN_PASSWORD").c_str(), database, Port(), nullptr,
-                            CLIENT_MULTI_STATEMENTS))
-        throw std::runtime_error(std::string("connect: ") + mysql_error(mysql));
-    return mysql;
-}
-
-void Run(MYSQL* mysql, const std::string& sql)
-{
-    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        throw std::runtime_error(std::string("query: ") + mysql_error(mysql));
-    do {
-        if (MYSQL_RES* result = mysql_store_result(mysql))
-            mysql_free_result(result);
-    } while (mysql_next_result(mysql) == 0);
-    if (mysql_errno(mysql))
-        throw std::runtime_error(std::string("query: ") + mysql_error(mysql));
-}
-
 void CreateDatabase(const std::string& database)
 {
-    MYSQL* admin = ConnectAdmin(nullptr);
-    Run(admin, "DROP DATABASE IF EXISTS `" + database + "`; CREATE DATABASE `" + database + "`");
+    MYSQL* admin = ConnectBare(BenchLogin(""), CLIENT_MULTI_STATEMENTS);
+    RunBare(admin, "DROP DATABASE IF EXISTS `" + database + "`; CREATE DATABASE `" + database + "`");
     mysql_close(admin);
 
     std::vector<std::thread> creators;
     for (int creator = 0; creator < kCreators; ++creator) {
         creators.emplace_back([&database, creator] {
-            MYSQL* mysql = ConnectAdmin(database.c_str());
+            MYSQL* mysql = ConnectBare(BenchLogin(database), CLIENT_MULTI_STATEMENTS);
             std::string batch;
             for (int i = creator; i < kTables; i += kCreators) {
                 char name[16];
@@ -90,30 +66,30 @@ void CreateDatabase(const std::string& database)
                          " (id int NOT NULL PRIMARY KEY, label varchar(40) NULL, qty int NOT NULL"
                          " DEFAULT 0);";
                 if (batch.size() > 8000) {
-                    Run(mysql, batch);
+                    RunBare(mysql, batch);
                     batch.clear();
                 }
             }
             if (!batch.empty())
-                Run(mysql, batch);
+                RunBare(mysql, batch);
             mysql_close(mysql);
         });
     }
     for (std::thread& creator : creators)
         creator.join();
-    MYSQL* mysql = ConnectAdmin(database.c_str());
+    MYSQL* mysql = ConnectBare(BenchLogin(database), CLIENT_MULTI_STATEMENTS);
     std::string batch;
     for (int i = 0; i < kViews; ++i) {
         char view[64];
         std::snprintf(view, sizeof view, "CREATE VIEW v%04d AS SELECT id, label FROM t%05d;", i, i);
         batch += view;
         if (batch.size() > 8000) {
-            Run(mysql, batch);
+            RunBare(mysql, batch);
             batch.clear();
         }
     }
     if (!batch.empty())
-        Run(mysql, batch);
+        RunBare(mysql, batch);
     mysql_close(mysql);
 }
 
@@ -209,8 +185,7 @@ int main(int argc, char** argv)
     CreateDatabase(database);
 
     CDBSession session;
-    if (!session.Connect(BenchEnv("TABULANT_TEST_ADMIN_USER"), BenchEnv("TABULANT_TEST_ADMIN_PASSWORD"),
-                         database, "127.0.0.1", Port()))
+    if (!session.Connect(BenchLogin(database)))
         throw std::runtime_error("session connect: " + session.GetErrorText());
     session.SetDatabase(database);
     CXmlConfig config;
@@ -228,7 +203,7 @@ int main(int argc, char** argv)
     if (list->Model().RowCount() != kTables)
         throw std::runtime_error("the tables browser does not list every table");
 
-    MYSQL* bare = ConnectAdmin(database.c_str());
+    MYSQL* bare = ConnectBare(BenchLogin(database), CLIENT_MULTI_STATEMENTS);
     const std::string listTables = "SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
                                    "TABLE_SCHEMA='" + database + "' AND TABLE_TYPE='BASE TABLE';";
 
@@ -275,7 +250,7 @@ int main(int argc, char** argv)
         bool created = false;
         for (auto _ : state) {
             created = !created;
-            Run(bare, created ? "CREATE TABLE t_changed (a int)" : "DROP TABLE t_changed");
+            RunBare(bare, created ? "CREATE TABLE t_changed (a int)" : "DROP TABLE t_changed");
             const auto start = std::chrono::steady_clock::now();
             browser->Refresh();
             list->viewport()->repaint();
@@ -283,7 +258,7 @@ int main(int argc, char** argv)
             WaitForNames(*browser);
         }
         if (created) {
-            Run(bare, "DROP TABLE t_changed");
+            RunBare(bare, "DROP TABLE t_changed");
             browser->Refresh();
             WaitForNames(*browser);
         }
@@ -383,8 +358,8 @@ int main(int argc, char** argv)
     box.clear();
     frame.Tabs().CloseAllTabs();
     mysql_close(bare);
-    MYSQL* admin = ConnectAdmin(nullptr);
-    Run(admin, "DROP DATABASE `" + database + "`");
+    MYSQL* admin = ConnectBare(BenchLogin(""), CLIENT_MULTI_STATEMENTS);
+    RunBare(admin, "DROP DATABASE `" + database + "`");
     mysql_close(admin);
     return 0;
 }

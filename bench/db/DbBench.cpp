@@ -4,7 +4,7 @@
 //
 // Run through scripts/bench (it starts the server and sets the logins).
 
-#include "bench/support/BenchEnv.h"
+#include "bench/support/BareClient.h"
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
 #include "db/StatementSplitter.h"
@@ -25,52 +25,17 @@
 
 namespace {
 
-constexpr int kInserts = 10000;
 const char* const kDatabase = "bench_db";
 
-struct Login
+// The script through the program's runner with batching on, as a query tab runs it.
+void RunBatched(CDBSession& session)
 {
-    std::string user = BenchEnv("TABULANT_TEST_ADMIN_USER");
-    std::string password = BenchEnv("TABULANT_TEST_ADMIN_PASSWORD");
-    uint16_t port = static_cast<uint16_t>(std::stoi(BenchEnv("TABULANT_TEST_PORT")));
-};
-
-const Login& TheLogin()
-{
-    static const Login login;
-    return login;
-}
-
-MYSQL* Connect(const char* database)
-{
-    const Login& login = TheLogin();
-    MYSQL* mysql = mysql_init(nullptr);
-    // TLS when the server offers it, as the program's connections prefer.
-    const my_bool tls = 1;
-    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &tls);
-    if (!mysql_real_connect(mysql, "127.0.0.1", login.user.c_str(), login.password.c_str(), database,
-                            login.port, nullptr, CLIENT_MULTI_RESULTS))
-        throw std::runtime_error(std::string("connect: ") + mysql_error(mysql));
-    return mysql;
-}
-
-void Run(MYSQL* mysql, const std::string& sql)
-{
-    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        throw std::runtime_error(std::string(mysql_error(mysql)) + ": " + sql);
-    if (MYSQL_RES* result = mysql_store_result(mysql))
-        mysql_free_result(result);
-}
-
-const std::string& InsertScript()
-{
-    static const std::string script = [] {
-        std::string text;
-        for (int i = 0; i < kInserts; ++i)
-            text += "INSERT INTO t (v) VALUES ('row " + std::to_string(i) + "; of the script');\r\n";
-        return text;
-    }();
-    return script;
+    std::string status;
+    CQueryResult result;
+    CScriptRunner runner(session);
+    runner.SetBatching(true);
+    if (!runner.ExecuteScript(InsertScript(), status, result))
+        throw std::runtime_error(status);
 }
 
 // "ratio" is ours over the other; the times are per run of the whole script.
@@ -90,11 +55,11 @@ void BM_AgainstPlainLoop(benchmark::State& state)
 {
     constexpr int kSlices = 20;
     CDBSession session;
-    const Login& login = TheLogin();
-    if (!session.Connect(login.user, login.password, kDatabase, "127.0.0.1", login.port))
+    const CConnectParams login = BenchLogin(kDatabase);
+    if (!session.Connect(login))
         throw std::runtime_error(session.GetErrorText());
-    MYSQL* admin = Connect(kDatabase);
-    MYSQL* mysql = Connect(kDatabase);
+    MYSQL* admin = ConnectBare(BenchLogin(kDatabase));
+    MYSQL* mysql = ConnectBare(BenchLogin(kDatabase));
     std::vector<std::string> slices(kSlices);
     std::vector<std::vector<std::string>> statements(kSlices);
     const std::vector<std::string> all = SplitStatements(InsertScript());
@@ -105,7 +70,7 @@ void BM_AgainstPlainLoop(benchmark::State& state)
     double oursSeconds = 0;
     double otherSeconds = 0;
     for (auto _ : state) {
-        Run(admin, "TRUNCATE TABLE t");
+        RunBare(admin, "TRUNCATE TABLE t");
         double iteration = 0;
         for (int slice = 0; slice < kSlices; ++slice) {
             for (int turn = 0; turn < 2; ++turn) {
@@ -142,10 +107,10 @@ void BM_AgainstPlainLoop(benchmark::State& state)
 void BM_AgainstCommandLineClient(benchmark::State& state)
 {
     CDBSession session;
-    const Login& login = TheLogin();
-    if (!session.Connect(login.user, login.password, kDatabase, "127.0.0.1", login.port))
+    const CConnectParams login = BenchLogin(kDatabase);
+    if (!session.Connect(login))
         throw std::runtime_error(session.GetErrorText());
-    MYSQL* admin = Connect(kDatabase);
+    MYSQL* admin = ConnectBare(BenchLogin(kDatabase));
     const std::string file = "/tmp/bench_db_" + std::to_string(getpid()) + ".sql";
     std::ofstream(file, std::ios::binary) << InsertScript();
     const std::string command = "mariadb --no-defaults --batch --host=127.0.0.1 --port=" +
@@ -156,16 +121,11 @@ void BM_AgainstCommandLineClient(benchmark::State& state)
     for (auto _ : state) {
         double iteration = 0;
         for (int turn = 0; turn < 4; ++turn) {
-            Run(admin, "TRUNCATE TABLE t");
+            RunBare(admin, "TRUNCATE TABLE t");
             const bool isOurs = turn == 0 || turn == 3;
             const auto start = std::chrono::steady_clock::now();
             if (isOurs) {
-                std::string status;
-                CQueryResult result;
-                CScriptRunner runner(session);
-                runner.SetBatching(true);
-                if (!runner.ExecuteScript(InsertScript(), status, result))
-                    throw std::runtime_error(status);
+                RunBatched(session);
             } else if (std::system(command.c_str()) != 0) {
                 throw std::runtime_error("mariadb failed");
             }
@@ -187,11 +147,11 @@ void BM_AgainstCommandLineClient(benchmark::State& state)
 void BM_BatchedAgainstOnePacket(benchmark::State& state)
 {
     CDBSession session;
-    const Login& login = TheLogin();
-    if (!session.Connect(login.user, login.password, kDatabase, "127.0.0.1", login.port))
+    const CConnectParams login = BenchLogin(kDatabase);
+    if (!session.Connect(login))
         throw std::runtime_error(session.GetErrorText());
-    MYSQL* admin = Connect(kDatabase);
-    MYSQL* packet = Connect(kDatabase);
+    MYSQL* admin = ConnectBare(BenchLogin(kDatabase));
+    MYSQL* packet = ConnectBare(BenchLogin(kDatabase));
     if (mysql_set_server_option(packet, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
         throw std::runtime_error(mysql_error(packet));
     double oursSeconds = 0;
@@ -200,16 +160,11 @@ void BM_BatchedAgainstOnePacket(benchmark::State& state)
     for (auto _ : state) {
         double iteration = 0;
         for (int run = 0; run < 2; ++run) {
-            Run(admin, "TRUNCATE TABLE t");
+            RunBare(admin, "TRUNCATE TABLE t");
             const bool isOurs = (run == 0) == (turn++ % 4 < 2);
             const auto start = std::chrono::steady_clock::now();
             if (isOurs) {
-                std::string status;
-                CQueryResult result;
-                CScriptRunner runner(session);
-                runner.SetBatching(true);
-                if (!runner.ExecuteScript(InsertScript(), status, result))
-                    throw std::runtime_error(status);
+                RunBatched(session);
             } else {
                 const std::string& script = InsertScript();
                 if (mysql_real_query(packet, script.data(), script.size()) != 0)
@@ -305,10 +260,10 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MYSQL* admin = Connect(nullptr);
-    Run(admin, std::string("DROP DATABASE IF EXISTS ") + kDatabase);
-    Run(admin, std::string("CREATE DATABASE ") + kDatabase);
-    Run(admin, std::string("CREATE TABLE ") + kDatabase +
+    MYSQL* admin = ConnectBare(BenchLogin(""));
+    RunBare(admin, std::string("DROP DATABASE IF EXISTS ") + kDatabase);
+    RunBare(admin, std::string("CREATE DATABASE ") + kDatabase);
+    RunBare(admin, std::string("CREATE TABLE ") + kDatabase +
                    ".t (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(40)) ENGINE=InnoDB");
 
     CCountersReporter reporter;
@@ -325,7 +280,7 @@ int main(int argc, char** argv)
                       ratios.empty() ? 0 : *high);
         return std::string(text);
     };
-    std::printf("\nExecuteScript of %d single-row INSERTs (%.1f MB), medians of the repetitions:\n", kInserts,
+    std::printf("\nExecuteScript of %d single-row INSERTs (%.1f MB), medians of the repetitions:\n", kScriptInserts,
                 InsertScript().size() / 1e6);
     std::printf("  one at a time, against a plain mysql_real_query loop: ratio %.3f (%s; median times %.0f ms, %.0f ms;"
                 " limit 1.05)\n",
@@ -341,7 +296,7 @@ int main(int argc, char** argv)
     std::printf("Splitting a %.1f MB script: %.0f MB/s (median; at least 200)\n", LargeScript().size() / 1e6,
                 median("BM_Split", "bytes_per_second") / 1e6);
 
-    Run(admin, std::string("DROP DATABASE ") + kDatabase);
+    RunBare(admin, std::string("DROP DATABASE ") + kDatabase);
     mysql_close(admin);
     benchmark::Shutdown();
     return 0;
