@@ -120,8 +120,9 @@ void BM_LongestStallDuringAStatement(benchmark::State& state)
 }
 
 // Ours (the tab's worker, the event loop waiting for its signal) and the
-// same script run by ExecuteScript on this thread take turns, the order
-// swapped each time; the ratio is the median of the pairs' ratios.
+// same script run by ExecuteScript on this thread, batched as the tab's
+// default setting has it, take turns, the order swapped each time; the
+// ratio is the median of the pairs' ratios.
 void BM_WorkerAgainstExecuteScript(benchmark::State& state)
 {
     CMainSQLView* view = Host().Query(InsertScript());
@@ -143,7 +144,9 @@ void BM_WorkerAgainstExecuteScript(benchmark::State& state)
             } else {
                 std::string status;
                 CQueryResult result;
-                if (!CScriptRunner(direct).ExecuteScript(InsertScript(), status, result))
+                CScriptRunner runner(direct);
+                runner.SetBatching(true);
+                if (!runner.ExecuteScript(InsertScript(), status, result))
                     throw std::runtime_error(status);
             }
             pair[viaWorker ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
