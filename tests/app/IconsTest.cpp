@@ -85,7 +85,7 @@ TEST(DeferredIconStyle, EveryStandardIconDrawsAsTheBaseStyleDrawsIt)
     // A derived option, as widgets pass one: the deferred icon keeps its base part.
     QStyleOptionButton rightToLeft;
     rightToLeft.direction = Qt::RightToLeft;
-    for (int icon = 0; icon < QStyle::NStandardPixmap; ++icon) {
+    for (int icon = 0; icon < static_cast<int>(QStyle::NStandardPixmap); ++icon) {
         SCOPED_TRACE(icon);
         const auto pixmap = static_cast<QStyle::StandardPixmap>(icon);
         ExpectSameIcon(style.standardIcon(pixmap), base->standardIcon(pixmap));

@@ -99,8 +99,9 @@ void BrowserTest::SetUp()
     ASSERT_TRUE(session->IsConnected()) << StatusText();
     // Every test starts from the lists as the connect's reads left them.
     for (const CBrowserKind& kind : BrowserKinds()) {
-        if (CMainBrowserView* browser = Find(kind.kind))
+        if (CMainBrowserView* browser = Find(kind.kind)) {
             ASSERT_TRUE(WaitForNames(*browser));
+        }
     }
     ASSERT_EQ(prompter.PendingDialogs(), 0u);
     prompter.Clear();

@@ -8,6 +8,7 @@
 #include "sql/ResultPanel.h"
 #include "sql/SQLQueryView.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TimeLimit.h"
 #include "ui/CommandIds.h"
 
 #include <QDialogButtonBox>
@@ -192,7 +193,7 @@ TEST_F(ExportTest, CancelEndsWithinASecondLeavesNoFileAndStopsTheServer)
         timer.start();
         view->m_results->CancelExport();
         ASSERT_TRUE(finished.wait(5000)) << c.script;
-        EXPECT_LT(timer.elapsed(), 1000) << c.script;
+        EXPECT_LT(timer.elapsed(), TimeLimitMs(1000)) << c.script;
         EXPECT_EQ(Outcome(finished).end, CExportOutcome::EEnd::Cancelled);
         EXPECT_EQ(Files(), QStringList()) << "neither the file nor a temporary one";
         EXPECT_EQ(view->m_results->m_taskLine->text(), u"Export to "_s + TempPath(u"cancelled.csv"_s) + u" cancelled"_s);

@@ -8,6 +8,7 @@
 #include "sql/SQLQueryView.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TimeLimit.h"
 #include "ui/CommandIds.h"
 
 #include <QElapsedTimer>
@@ -27,8 +28,9 @@ protected:
         const bool buttons = view->m_results->m_fetchMore->isVisible() && view->m_results->m_fetchAll->isVisible();
         std::unique_ptr<QMenu> menu(view->m_grid->CreateContextMenu(nullptr));
         for (QAction* action : menu->actions()) {
-            if (action->text().startsWith(u"Fetch"_s))
+            if (action->text().startsWith(u"Fetch"_s)) {
                 EXPECT_EQ(action->isEnabled(), buttons) << action->text().toStdString();
+            }
         }
         return buttons;
     }
@@ -106,7 +108,7 @@ TEST_F(FetchTest, CancelDuringFetchAllEndsWithinASecondAndKeepsTheRows)
     timer.start();
     view->m_results->m_cancel->click();
     ASSERT_TRUE(WaitForRun(view, 5000));
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), TimeLimitMs(1000));
     EXPECT_EQ(view->m_results->m_taskLine->text(), u"Fetch cancelled: the rows shown are kept"_s);
     EXPECT_EQ(view->m_grid->model()->rowCount(), 200);
     EXPECT_TRUE(CountLine(view).startsWith(u"200 of 300 rows"_s));

@@ -10,6 +10,7 @@
 #include "tests/support/OwnServer.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TimeLimit.h"
 #include "ui/CommandIds.h"
 
 #include <QElapsedTimer>
@@ -76,7 +77,7 @@ TEST_F(RunningQueryTest, CancelEndsTheRunningStatementAndTheRestDoesNotRun)
     QElapsedTimer clock;
     clock.start();
     Command(ID_QUERY_CANCEL);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), TimeLimitMs(2000));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + s_database + ".after_cancel"), std::vector<std::string>{"0"});
     EXPECT_NE(Message(view).find("Statement 1 (line 1, column 1) was cancelled. 0 statements before it "
                                  "succeeded; the statements after it did not run."),
@@ -162,7 +163,7 @@ TEST_F(RunningQueryTest, ClosingARunningTabAsksThenCancelsAndCloses)
     prompter.Answer(IDNO);
     tabs->CloseActiveTab();
     EXPECT_TRUE(tabs->Views().empty());
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), TimeLimitMs(4000));
     EXPECT_TRUE(Rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE '%closing_sleep%'"
                      " AND INFO NOT LIKE '%PROCESSLIST%'")
                     .empty());
@@ -170,8 +171,8 @@ TEST_F(RunningQueryTest, ClosingARunningTabAsksThenCancelsAndCloses)
 
 TEST_F(RunningQueryTest, ScriptsThatChangeObjectsTellTheFrame)
 {
-    CMainSQLView* view = Open("CREATE TABLE made_here (a INT);\r\nCREATE VIEW seen_here AS SELECT a FROM made_here;"
-                              "\r\nSELECT 1;\r\nDROP VIEW missing_view;");
+    Open("CREATE TABLE made_here (a INT);\r\nCREATE VIEW seen_here AS SELECT a FROM made_here;"
+         "\r\nSELECT 1;\r\nDROP VIEW missing_view;");
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(frame->changed, (std::vector<EObjectKind>{EObjectKind::Table, EObjectKind::View}));
 }
@@ -243,7 +244,7 @@ TEST_F(OwnServerRunTest, CancelOnAFrozenServerCutsTheConnectionWithinThreeSecond
     clock.start();
     view->OnCancel();
     ASSERT_TRUE(WaitForRun(view, 10000));
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), TimeLimitMs(3000));
     EXPECT_NE(Message(view).find("The server did not answer the cancel in time: the connection was cut."),
               std::string::npos)
         << Message(view);
