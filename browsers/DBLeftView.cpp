@@ -27,8 +27,7 @@ CDBLeftView::CDBLeftView(IFrame& frame, uint16_t iconId, const char* noun, QWidg
 
 void CDBLeftView::Fill(const std::string& database, const std::vector<std::string>& names)
 {
-    const std::string header = database + "::" + m_noun;
-    if (HoldsNames(header, names)) {
+    if (HoldsNames(database, names)) {
         // The same names again: the rows stay; as after a rebuild, none is selected.
         m_chosen = -1;
         m_bRebuilding = true;
@@ -46,17 +45,17 @@ void CDBLeftView::Fill(const std::string& database, const std::vector<std::strin
         return order != 0 ? order < 0 : a.name < b.name;
     });
     m_chosen = -1;
-    Model().SetHeaders({header});
+    Model().SetHeaders({database + "::" + m_noun});
     m_bRebuilding = true;
     ShowMatches();
     m_bRebuilding = false;
     FitColumns();
 }
 
-bool CDBLeftView::HoldsNames(const std::string& header, const std::vector<std::string>& names) const
+bool CDBLeftView::HoldsNames(const std::string& database, const std::vector<std::string>& names) const
 {
     const std::vector<CResultColumn>& columns = Model().Columns();
-    if (columns.size() != 1 || columns.front().name != header || names.size() != m_names.size())
+    if (columns.size() != 1 || columns.front().name != database + "::" + m_noun || names.size() != m_names.size())
         return false;
     std::vector<std::string_view> held;
     held.reserve(m_names.size());

@@ -25,6 +25,8 @@ public:
     // Rebuilds the column and the rows, sorted, narrowed by the filter (the
     // same names as held keep their rows); no row is selected afterwards.
     void Fill(const std::string& database, const std::vector<std::string>& names);
+    // The list holds these names of the database, in any order (the filter aside).
+    bool HoldsNames(const std::string& database, const std::vector<std::string>& names) const;
     // Shows only the names holding the text (case-insensitive); empty shows
     // all. The row chosen last is selected again whenever it is shown.
     void SetFilter(const QString& text);
@@ -52,8 +54,6 @@ private:
     // the chosen name when it is among them; refreshes the details when
     // the selection changed.
     void ShowMatches();
-    // The header is that and the names are those held, in any order.
-    bool HoldsNames(const std::string& header, const std::vector<std::string>& names) const;
     void OnSelectionChanged();
     void RunEdit();
 

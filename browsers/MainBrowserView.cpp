@@ -327,21 +327,10 @@ void CMainBrowserView::ExactReadEnded(const CRunReport& report)
         // The worker could not read (no second connection, say): the session reads, as without a worker.
         read = ReadNames(m_kind.listNames, names);
     }
-    const std::unordered_set<std::string_view> exact(names.begin(), names.end());
-    // The list shows the quick names less those left out before; the list
-    // sorts them, so it is right when they are the exact names in any order.
-    size_t shown = 0;
-    bool right = true;
-    for (const std::string& name : m_quickNames) {
-        if (!m_leftOut.contains(name)) {
-            ++shown;
-            right = right && exact.contains(name);
-        }
-    }
-    right = right && shown == exact.size();
     if (read)
         LeaveOut(names);
-    if (!right)
+    // The list sorts its names: it is right when it holds the exact ones in any order.
+    if (!m_list->HoldsNames(m_context.session.GetDatabase(), names))
         ShowExactNames(names);
 }
 

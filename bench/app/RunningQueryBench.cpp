@@ -7,6 +7,7 @@
 // Run through scripts/bench (it starts the server and sets the logins).
 
 #include "bench/support/BareClient.h"
+#include "bench/support/LoopGap.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -18,7 +19,6 @@
 #include "ui/TabManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -96,23 +96,14 @@ void BM_LongestStallDuringAStatement(benchmark::State& state)
 {
     CMainSQLView* view = Host().Query("SELECT SLEEP(5)");
     double longest = 0;
+    CLoopGap gap(5);
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 worst = 0;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last);
-            last = now;
-        });
         view->OnExecute();
-        clock.start();
-        timer.start(5);
+        gap.Start();
         WaitForRun(view);
-        longest = std::max(longest, (worst - 5'000'000) / 1e6);
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        longest = std::max(longest, (gap.Longest() - 5'000'000) / 1e6);
+        gap.Stop();
+        state.SetIterationTime(gap.Elapsed() / 1e9);
     }
     state.counters["longest_stall_ms"] = longest;
     view->m_bModified = 0;

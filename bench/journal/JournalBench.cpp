@@ -7,6 +7,7 @@
 // search over 100,000 statements against SQLite's LIKE over the same rows,
 // and the cost of opening the list (reading them).
 
+#include "bench/support/LoopGap.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -22,7 +23,6 @@
 #include "ui/TabManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
@@ -166,28 +166,17 @@ void EventLoopGap(benchmark::State& state)
 {
     CFrameWithTab tab(static_cast<size_t>(state.range(0)), true);
     double longest = 0;
+    CLoopGap gap(1);
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 gap = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        });
-        tick.start();
         tab.WaitWritten([&] {
             Edit(*tab.view);
-            clock.start();
-            last = 0;
+            gap.Start();
             tab.frame->Journal()->TabWriteNow(*tab.view);
         });
-        gap = std::max(gap, clock.nsecsElapsed() - last);
-        tick.stop();
-        longest = std::max(longest, static_cast<double>(gap) / 1e6);
-        state.SetIterationTime(static_cast<double>(gap) / 1e9);
+        const qint64 longestNs = gap.Longest();
+        gap.Stop();
+        longest = std::max(longest, static_cast<double>(longestNs) / 1e6);
+        state.SetIterationTime(static_cast<double>(longestNs) / 1e9);
     }
     state.counters["longest_ms"] = longest;
 }
