@@ -47,9 +47,8 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
     : QMainWindow(parent),
       m_config(config),
       m_session(session),
-      m_journal(statePath.empty() ? nullptr
-                                  : std::make_unique<CJournalKeeper>(*this, statePath, ReadKeepTabs(config))),
       m_bKeepTabs(ReadKeepTabs(config)),
+      m_journal(statePath.empty() ? nullptr : std::make_unique<CJournalKeeper>(*this, statePath, m_bKeepTabs)),
       m_tabs(std::make_unique<CTabManager>(*this)),
       m_opener(std::make_unique<CTabOpener>(*this, *m_tabs, session, m_journal.get(), m_journal.get(),
                                             ReadResultSettings(config))),

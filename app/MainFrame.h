@@ -94,9 +94,9 @@ private:
 
     CXmlConfig& m_config;
     CDBSession& m_session;
+    bool m_bKeepTabs = false;
     // Outlives the tabs, which report to it until they are gone.
     std::unique_ptr<CJournalKeeper> m_journal;
-    bool m_bKeepTabs = false;
     // Declared before the widgets' pointers but destroyed before the window:
     // the views take their widgets with them while the tab host still exists.
     std::unique_ptr<CTabManager> m_tabs;
