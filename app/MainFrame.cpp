@@ -80,12 +80,13 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
         PostCommand(this, ID_DB_CONNECT);
         return;
     }
-    if (!m_journal->StartNotice().empty())
-        SetStatusText(m_journal->StartNotice());
-    // The restore offer comes first; the connect dialog follows it.
+    // The state database opens once the window shows; the restore offer
+    // comes first, the connect dialog follows it.
     QMetaObject::invokeMethod(
         this,
         [this] {
+            if (!m_journal->StartNotice().empty())
+                SetStatusText(m_journal->StartNotice());
             m_journal->OfferRestore(this, [this](const CJournalTab& tab) { m_opener->RestoreQuery(tab); });
             PostCommand(this, ID_DB_CONNECT);
         },
@@ -106,6 +107,13 @@ QAction* CMainFrame::CommandAction(uint16_t id, const QString& text)
     action->setData(id);
     connect(action, &QAction::triggered, this, [this, id] { SendCommand(this, id); });
     return action;
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    if (m_journal)
+        m_journal->BeginOpening();
+    QMainWindow::showEvent(event);
 }
 
 void CMainFrame::CreateMenus()

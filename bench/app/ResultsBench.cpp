@@ -18,6 +18,7 @@
 // Run through scripts/bench (it starts the server and sets the logins).
 
 #include "bench/support/BareClient.h"
+#include "bench/support/Median.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -200,12 +201,6 @@ CChildFigures RunChild(const char* mode)
     if (!pipe || std::fscanf(pipe, "%lf %lf", &figures.kib, &figures.seconds) != 2 || pclose(pipe) != 0)
         throw std::runtime_error(std::string("the child failed: ") + mode);
     return figures;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void SetPairCounters(benchmark::State& state, const std::vector<double>& ratios, const char* name)

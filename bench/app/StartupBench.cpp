@@ -3,12 +3,15 @@
 // child processes of this same executable, in turn, so they load the same
 // libraries. ratio: Tabulant over an empty QMainWindow; ratio_text: over a
 // QMainWindow that shows one status text, so it starts the font system too,
-// as every window that draws text does. Each child tells the moment it got
+// as every window that draws text does. Ratios are the medians of those of
+// triples run one after the other, which a slow moment of the machine spoils
+// for one triple only. Each child tells the moment it got
 // idle, so what it takes to end (Tabulant's journal writer finishing its
 // disk write, say) is not counted. Tabulant keeps its state database in a
 // directory of this run's own, in the state a normal session leaves it.
 
 #include "app/MainFrame.h"
+#include "bench/support/Median.h"
 #include "journal/StateStore.h"
 
 #include <QAbstractEventDispatcher>
@@ -26,6 +29,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -125,22 +129,22 @@ double TimeChild(const char* mode)
 
 void BM_StartupToFirstIdle(benchmark::State& state)
 {
-    double bare = 0;
-    double text = 0;
-    double tabulant = 0;
+    std::vector<double> bare, text, tabulant, ratio, ratioText;
     for (auto _ : state) {
-        bare += TimeChild(kBareMode);
-        text += TimeChild(kTextMode);
-        tabulant += TimeChild(kFrameMode);
+        bare.push_back(TimeChild(kBareMode));
+        text.push_back(TimeChild(kTextMode));
+        tabulant.push_back(TimeChild(kFrameMode));
+        ratio.push_back(tabulant.back() / bare.back());
+        ratioText.push_back(tabulant.back() / text.back());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = 1000 * bare / n;
-    state.counters["text_ms"] = 1000 * text / n;
-    state.counters["tabulant_ms"] = 1000 * tabulant / n;
-    state.counters["ratio"] = tabulant / bare;
-    state.counters["ratio_text"] = tabulant / text;
+    state.counters["bare_ms"] = 1000 * Median(bare);
+    state.counters["text_ms"] = 1000 * Median(text);
+    state.counters["tabulant_ms"] = 1000 * Median(tabulant);
+    state.counters["ratio"] = Median(ratio);
+    state.counters["ratio_text"] = Median(ratioText);
 }
-// Five runs of thirty: the aggregates give the ratios' median and spread.
+// Five runs of thirty triples taken in turn, each run giving the medians of
+// its times and of its triples' ratios; the aggregates give their spread.
 BENCHMARK(BM_StartupToFirstIdle)
     ->Iterations(30)
     ->Repetitions(5)

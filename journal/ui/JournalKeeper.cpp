@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,12 @@ const char kNotKept[] = "Query tabs are not being kept: ";
 CJournalKeeper::CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs)
     : m_frame(frame), m_keepTabs(keepTabs), m_session(NewSessionId()), m_path(path)
 {
+}
+
+void CJournalKeeper::BeginOpening()
+{
+    if (std::exchange(m_begun, true))
+        return;
     m_opening = std::async(std::launch::async, [this] { return OpenStore(); });
 }
 
@@ -42,6 +49,7 @@ bool CJournalKeeper::OpenStore()
 
 void CJournalKeeper::Opened()
 {
+    BeginOpening();
     if (!m_opening.valid())
         return;
     if (!m_opening.get()) {

@@ -32,13 +32,16 @@ class CJournalKeeper : public QObject, public IQueryTabJournal, public IStatemen
 public:
     static constexpr int kDebounceMs = 500;
 
-    // Opens the state database at path (repairing a damaged one) and reads
-    // what earlier sessions left, on a thread of its own while the window is
-    // built; the first call below waits for it. keepTabs is the setting.
+    // keepTabs is the setting. The state database at path is opened by
+    // BeginOpening, or else by the first call below.
     CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs);
     // Ends the writer's thread after everything queued is written.
     ~CJournalKeeper() override;
 
+    // Opens the state database (repairing a damaged one) and reads what
+    // earlier sessions left, on a thread of its own; the first call below
+    // waits for it.
+    void BeginOpening();
     // The text for the status bar after start: a repaired or unusable state database.
     const std::string& StartNotice();
     bool IsKeeping();
@@ -87,7 +90,7 @@ private:
     // On the opening thread: opens the store and reads the tabs left; false
     // when it cannot be used.
     bool OpenStore();
-    // Waits for the opening, then starts the writer on an opened store.
+    // Waits for the opening (begun if it was not), then starts the writer on an opened store.
     void Opened();
     CTracked& Track(CMainSQLView& tab);
     void Write(CMainSQLView& tab, CTracked& tracked);
@@ -109,6 +112,7 @@ private:
     QThread m_thread;
     CJournalWriter* m_writer = nullptr;
     std::string m_path;
+    bool m_begun = false;
     // Until Opened: the opening thread alone uses the store, the tabs left and the notice.
     std::future<bool> m_opening;
 };

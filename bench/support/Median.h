@@ -1,0 +1,11 @@
+#pragma once
+// The median of a benchmark's samples: the middle one, or the upper of the two.
+
+#include <algorithm>
+#include <vector>
+
+inline double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
