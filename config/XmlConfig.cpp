@@ -1,6 +1,7 @@
 #include "config/XmlConfig.h"
 
 #include "config/FileIo.h"
+#include "config/Windows1251Encoding.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -265,6 +266,7 @@ CXmlConfig::CXmlConfig(std::string moduleDirectory)
     : m_moduleDirectory(std::move(moduleDirectory))
 {
     xmlInitParser();
+    RegisterWindows1251Encoding();
     xmlSetGenericErrorFunc(nullptr, IgnoreXmlError);
     xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
 }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <functional>
+#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +151,48 @@ TEST(XmlConfig, HandWrittenWindows1251FileReadsAsUtf8)
     CXmlConfig config(dir.Path());
     ASSERT_TRUE(config.LoadFromFile("config"));
     EXPECT_EQ(config.GetValue("root/login/user"), "Иван");
+}
+
+// The program's own converter against the C library's: every byte above 0x7F
+// reads as iconv reads it and is written back as it was, across the parser's
+// and the writer's chunk boundaries; the one byte without a character is refused.
+TEST(XmlConfig, Windows1251AgreesWithIconvForEveryByte)
+{
+    std::string high;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        if (byte != 0x98)
+            high += static_cast<char>(byte);
+    iconv_t converter = iconv_open("UTF-8", "CP1251");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string expected(high.size() * 3, '\0');
+    char* in = high.data();
+    size_t inLeft = high.size();
+    char* out = expected.data();
+    size_t outLeft = expected.size();
+    ASSERT_NE(iconv(converter, &in, &inLeft, &out, &outLeft), static_cast<size_t>(-1));
+    iconv_close(converter);
+    expected.resize(expected.size() - outLeft);
+
+    CPrivateHome home;
+    CTempDir dir;
+    std::string body;
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        body += high + "+";
+        text += expected + "+";
+    }
+    dir.Write("config", Declaration + "<root><v>" + body + "</v></root>");
+    {
+        CXmlConfig config(dir.Path());
+        ASSERT_TRUE(config.LoadFromFile("config"));
+        EXPECT_EQ(config.GetValue("root/v"), text);
+        ASSERT_TRUE(config.SaveToFile("config"));
+    }
+    EXPECT_EQ(dir.Read("config"), Saved + "<root><v>" + body + "</v></root>\n");
+
+    dir.Write("config", Declaration + "<root><v>a\x98</v></root>");
+    CXmlConfig refused(dir.Path());
+    EXPECT_FALSE(refused.LoadFromFile("config"));
 }
 
 struct ReadCase
