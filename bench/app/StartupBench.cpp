@@ -144,11 +144,11 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     state.counters["ratio_text"] = Median(ratioText);
 }
 // Five runs of thirty triples taken in turn, each run giving the medians of
-// its times and of its triples' ratios; the aggregates give their spread.
+// its times and of its triples' ratios; each run is shown, then their
+// median and spread.
 BENCHMARK(BM_StartupToFirstIdle)
     ->Iterations(30)
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
