@@ -1,11 +1,11 @@
 // Start-up to the first idle moment of the shown main window, on the offscreen
 // platform: Tabulant's start-up against bare QMainWindow programs. All run as
-// child processes of this same executable, in turn, so they load the same
-// libraries. ratio: Tabulant over an empty QMainWindow; ratio_text: over a
-// QMainWindow that shows one status text, so it starts the font system too,
-// as every window that draws text does. Ratios are the medians of those of
-// triples run one after the other, which a slow moment of the machine spoils
-// for one triple only. Each child tells the moment it got
+// child processes of this same executable, so they load the same libraries,
+// in triples that each draw their order. ratio: Tabulant over an empty
+// QMainWindow; ratio_text: over a QMainWindow that shows one status text, so
+// it starts the font system too, as every window that draws text does.
+// Ratios are the medians of the triples' own, which a slow moment of the
+// machine spoils for one triple only. Each child tells the moment it got
 // idle, so what it takes to end (Tabulant's journal writer finishing its
 // disk write, say) is not counted. Tabulant keeps its state database in a
 // directory of this run's own, in the state a normal session leaves it.
@@ -20,11 +20,14 @@
 #include <QStatusBar>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -130,10 +133,16 @@ double TimeChild(const char* mode)
 void BM_StartupToFirstIdle(benchmark::State& state)
 {
     std::vector<double> bare, text, tabulant, ratio, ratioText;
+    // Which child runs first, second or third changes its time: each triple
+    // takes its own order.
+    std::mt19937 random(18);
+    std::array<const char*, 3> order = {kBareMode, kTextMode, kFrameMode};
     for (auto _ : state) {
-        bare.push_back(TimeChild(kBareMode));
-        text.push_back(TimeChild(kTextMode));
-        tabulant.push_back(TimeChild(kFrameMode));
+        std::shuffle(order.begin(), order.end(), random);
+        for (const char* mode : order) {
+            std::vector<double>& times = mode == kBareMode ? bare : mode == kTextMode ? text : tabulant;
+            times.push_back(TimeChild(mode));
+        }
         ratio.push_back(tabulant.back() / bare.back());
         ratioText.push_back(tabulant.back() / text.back());
     }
