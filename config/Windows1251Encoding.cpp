@@ -26,10 +26,19 @@ constexpr uint16_t kHigh[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+enum class EStep
+{
+    Next,    // a character converted
+    Stop,    // the rest does not fit, or is cut: it comes with the next call
+    Invalid, // a byte or character the other side cannot hold
+};
+
 // libxml2's converter contract: convert what fits, tell in *inlen and
 // *outlen what was read and written; -2 at a byte or character the other
-// side cannot hold, with the lengths up to it.
-int FromWindows1251(unsigned char* out, int* outlen, const unsigned char* in, int* inlen)
+// side cannot hold, with the lengths up to it. step converts one character,
+// moving from and to past it.
+template <typename Step>
+int Convert(unsigned char* out, int* outlen, const unsigned char* in, int* inlen, Step step)
 {
     if (!out || !outlen || !inlen)
         return -1;
@@ -38,33 +47,37 @@ int FromWindows1251(unsigned char* out, int* outlen, const unsigned char* in, in
         return 0;
     }
     unsigned char* to = out;
-    unsigned char* const toEnd = out + *outlen;
     const unsigned char* from = in;
     const unsigned char* const fromEnd = in + *inlen;
-    int result = 0;
-    for (; from < fromEnd; ++from) {
-        const unsigned c = *from < 0x80 ? *from : kHigh[*from - 0x80];
-        if (c == 0 && *from != 0) {
-            result = -2;
-            break;
-        }
-        const int size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        if (toEnd - to < size)
-            break;
-        if (size == 1) {
-            *to++ = static_cast<unsigned char>(c);
-        } else if (size == 2) {
-            *to++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else {
-            *to++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-            *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        }
+    unsigned char* const toEnd = out + *outlen;
+    EStep last = EStep::Next;
+    while (from < fromEnd && to < toEnd && (last = step(from, fromEnd, to, toEnd)) == EStep::Next) {
     }
     *outlen = static_cast<int>(to - out);
     *inlen = static_cast<int>(from - in);
-    return result == 0 ? *outlen : result;
+    return last == EStep::Invalid ? -2 : *outlen;
+}
+
+EStep FromByte(const unsigned char*& from, const unsigned char*, unsigned char*& to, unsigned char* toEnd)
+{
+    const unsigned c = *from < 0x80 ? *from : kHigh[*from - 0x80];
+    if (c == 0 && *from != 0)
+        return EStep::Invalid;
+    const int size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (toEnd - to < size)
+        return EStep::Stop;
+    if (size == 1) {
+        *to++ = static_cast<unsigned char>(c);
+    } else if (size == 2) {
+        *to++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+        *to++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    ++from;
+    return EStep::Next;
 }
 
 // The byte of a character above U+007F, or 0 when Windows-1251 has none.
@@ -76,47 +89,37 @@ unsigned char ByteOf(uint32_t c)
     return 0;
 }
 
+EStep ToByte(const unsigned char*& from, const unsigned char* fromEnd, unsigned char*& to, unsigned char*)
+{
+    const unsigned char lead = *from;
+    const int size = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (size == 0)
+        return EStep::Invalid;
+    if (fromEnd - from < size)
+        return EStep::Stop;
+    uint32_t c = size == 1 ? lead : lead & (0x7F >> size);
+    for (int k = 1; k < size; ++k) {
+        if ((from[k] & 0xC0) != 0x80)
+            return EStep::Invalid;
+        c = (c << 6) | (from[k] & 0x3F);
+    }
+    const unsigned char byte = c < 0x80 ? static_cast<unsigned char>(c) : ByteOf(c);
+    if (byte == 0 && c != 0)
+        return EStep::Invalid;
+    *to++ = byte;
+    from += size;
+    return EStep::Next;
+}
+
+int FromWindows1251(unsigned char* out, int* outlen, const unsigned char* in, int* inlen)
+{
+    return Convert(out, outlen, in, inlen, FromByte);
+}
+
 int ToWindows1251(unsigned char* out, int* outlen, const unsigned char* in, int* inlen)
 {
-    if (!out || !outlen || !inlen)
-        return -1;
-    if (!in) {
-        *outlen = *inlen = 0;
-        return 0;
-    }
-    unsigned char* to = out;
-    unsigned char* const toEnd = out + *outlen;
-    const unsigned char* from = in;
-    const unsigned char* const fromEnd = in + *inlen;
-    int result = 0;
-    while (from < fromEnd && to < toEnd) {
-        const unsigned char lead = *from;
-        const int size = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                       : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (size == 0) {
-            result = -2;
-            break;
-        }
-        // A character cut at the end of this piece comes whole with the next.
-        if (fromEnd - from < size)
-            break;
-        uint32_t c = size == 1 ? lead : lead & (0x7F >> size);
-        bool valid = true;
-        for (int k = 1; k < size; ++k) {
-            valid = valid && (from[k] & 0xC0) == 0x80;
-            c = (c << 6) | (from[k] & 0x3F);
-        }
-        const unsigned char byte = c < 0x80 ? static_cast<unsigned char>(c) : ByteOf(c);
-        if (!valid || (byte == 0 && c != 0)) {
-            result = -2;
-            break;
-        }
-        *to++ = byte;
-        from += size;
-    }
-    *outlen = static_cast<int>(to - out);
-    *inlen = static_cast<int>(from - in);
-    return result == 0 ? *outlen : result;
+    return Convert(out, outlen, in, inlen, ToByte);
 }
 
 } // namespace
