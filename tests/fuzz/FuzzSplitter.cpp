@@ -30,12 +30,16 @@ std::string UnderDelimiter(const std::string& delimiter, std::string_view text, 
     return {};
 }
 
-void CheckGap(const std::string& delimiter, std::string_view gap, const SqlModes& modes)
+// midLine: the gap starts where a delimiter ended, with text before it on
+// its line; a comment there keeps a DELIMITER word at its start no command.
+void CheckGap(const std::string& delimiter, std::string_view gap, bool midLine, const SqlModes& modes)
 {
-    const std::string script = UnderDelimiter(delimiter, gap, false);
+    const std::string script = UnderDelimiter(delimiter, (midLine ? "/**/" : "") + std::string(gap), false);
     if (!script.empty())
         FUZZ_CHECK(SplitStatements(script, modes).empty());
 }
+
+bool MidLine(std::string_view script, size_t pos) { return pos > 0 && script[pos - 1] != '\n'; }
 
 } // namespace
 
@@ -56,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (step == CStatementSplitter::EStep::Error)
             return 0; // the rest is not split
         if (step == CStatementSplitter::EStep::End) {
-            CheckGap(delimiter, script.substr(end), modes);
+            CheckGap(delimiter, script.substr(end), MidLine(script, end), modes);
             return 0;
         }
         FUZZ_CHECK(!statement.empty());
@@ -65,21 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t start = static_cast<size_t>(statement.data() - script.data());
         // The gap runs under the delimiter in force where it starts, which
         // a DELIMITER command inside it may change.
-        CheckGap(delimiter, script.substr(end, start - end), modes);
+        CheckGap(delimiter, script.substr(end, start - end), MidLine(script, end), modes);
         delimiter = splitter.GetDelimiter();
+        end = start + statement.size();
+        // The delimiter that ended it is no part of what follows.
+        const bool delimited = delimiter != ";" && script.substr(end, delimiter.size()) == delimiter;
         // Only where the delimiter can stand first as an empty statement (it
-        // starts no comment or DELIMITER command).
+        // starts no comment or DELIMITER command). Alone, the statement is
+        // followed by what followed it ("--" then a letter is no comment).
         const std::string probe = UnderDelimiter(delimiter, "x", true);
         const bool emptyFirst = !probe.empty() && SplitStatements(probe, modes) == std::vector<std::string>{"x"};
-        const std::string alone = emptyFirst ? UnderDelimiter(delimiter, statement, true) : std::string();
+        const std::string alone =
+            emptyFirst ? UnderDelimiter(delimiter, std::string(statement) + (delimited ? delimiter : ""), true)
+                       : std::string();
         if (!alone.empty()) {
             std::string failure;
             FUZZ_CHECK(SplitStatements(alone, modes, &failure) == std::vector<std::string>{std::string(statement)});
             FUZZ_CHECK(failure.empty());
         }
-        end = start + statement.size();
-        // The delimiter that ended it is no part of what follows.
-        if (delimiter != ";" && script.substr(end, delimiter.size()) == delimiter)
+        if (delimited)
             end += delimiter.size();
     }
 }
