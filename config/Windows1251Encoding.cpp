@@ -127,6 +127,6 @@ int ToWindows1251(unsigned char* out, int* outlen, const unsigned char* in, int*
 void RegisterWindows1251Encoding()
 {
     // libxml2 keeps the handler it makes here and finds it by the name.
-    static const bool registered = xmlNewCharEncodingHandler("Windows-1251", FromWindows1251, ToWindows1251) != nullptr;
-    (void)registered;
+    [[maybe_unused]] static const xmlCharEncodingHandler* const handler =
+        xmlNewCharEncodingHandler("Windows-1251", FromWindows1251, ToWindows1251);
 }

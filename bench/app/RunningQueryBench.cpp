@@ -8,6 +8,7 @@
 
 #include "bench/support/BareClient.h"
 #include "bench/support/LoopGap.h"
+#include "bench/support/Median.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -147,10 +148,9 @@ void BM_WorkerAgainstExecuteScript(benchmark::State& state)
         ratios.push_back(pair[0] / pair[1]);
         state.SetIterationTime(pair[0] + pair[1]);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios[ratios.size() / 2];
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["worker_ms"] = worker * 1000 / static_cast<double>(state.iterations());
     state.counters["direct_ms"] = inline_ * 1000 / static_cast<double>(state.iterations());
     view->m_bModified = 0;
@@ -171,9 +171,8 @@ void BM_CancelToReported(benchmark::State& state)
         latencies.push_back(seconds * 1000);
         state.SetIterationTime(seconds);
     }
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["max_ms"] = latencies.back();
+    state.counters["median_ms"] = Median(latencies);
+    state.counters["max_ms"] = *std::max_element(latencies.begin(), latencies.end());
     view->m_bModified = 0;
     Host().frame->Tabs().CloseAllTabs();
 }

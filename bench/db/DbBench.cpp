@@ -5,6 +5,7 @@
 // Run through scripts/bench (it starts the server and sets the logins).
 
 #include "bench/support/BareClient.h"
+#include "bench/support/Median.h"
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
 #include "db/StatementSplitter.h"
@@ -246,14 +247,6 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 };
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

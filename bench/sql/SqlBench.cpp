@@ -3,6 +3,7 @@
 // colouring pass alone, and filling the result grid against the time
 // ExecuteScript takes to fetch the same rows from the private server.
 
+#include "bench/support/Median.h"
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
 #include "sql/SQLQueryView.h"
@@ -279,8 +280,8 @@ public:
             if (m_counters[name].empty())
                 continue;
             std::printf("  %s: 5 MB %.2f us against a bare QPlainTextEdit %.2f us, 5 KB %.2f us against %.2f us\n",
-                        name, Median(name, "ours_5MB_us"), Median(name, "bare_5MB_us"), Median(name, "ours_5KB_us"),
-                        Median(name, "bare_5KB_us"));
+                        name, MedianOf(name, "ours_5MB_us"), MedianOf(name, "bare_5MB_us"), MedianOf(name, "ours_5KB_us"),
+                        MedianOf(name, "bare_5KB_us"));
             const double limit = std::string(name) == "keystrokes" ? 1.5 : 0;
             CounterRatio(name, "ratio_5MB", "5 MB against the bare editor", limit);
             CounterRatio(name, "ratio_5KB", "5 KB against the bare editor", 0);
@@ -292,13 +293,9 @@ public:
     }
 
 private:
-    double Median(const std::string& benchmark, const std::string& counter)
+    double MedianOf(const std::string& benchmark, const std::string& counter)
     {
-        std::vector<double> values = m_counters[benchmark][counter];
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
+        return Median(m_counters[benchmark][counter]);
     }
     void CounterRatio(const std::string& benchmark, const std::string& counter, const char* what, double limit)
     {
@@ -306,7 +303,7 @@ private:
         if (values.empty())
             return;
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
-        std::printf("    ratio %s: %.3f (repetitions %.3f to %.3f)", what, Median(benchmark, counter), *low, *high);
+        std::printf("    ratio %s: %.3f (repetitions %.3f to %.3f)", what, MedianOf(benchmark, counter), *low, *high);
         if (limit > 0)
             std::printf("; limit %.2f", limit);
         std::printf("\n");
