@@ -1,4 +1,5 @@
 #include "tests/app/AppTestSupport.h"
+#include "tests/config/TempHome.h"
 
 #include "ui/CommandIds.h"
 #include "ui/GreenPane.h"
@@ -552,8 +553,11 @@ CMainFrame* RunningFrame()
     return nullptr;
 }
 
+// The start-up tests run the whole program under a private home: its journal
+// neither reads nor writes the user's state.
 TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
 {
+    CPrivateHome home;
     CScriptedPrompter prompter;
     struct CSeen
     {
@@ -602,6 +606,7 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
 
 TEST(StartUp, ARefusedConfigurationIsToldInTheStatusBar)
 {
+    CPrivateHome home;
     // The configuration beside the executable: too large to be read.
     const std::string path = CXmlConfig().ModuleFilePath("config").value();
     ASSERT_FALSE(QFile::exists(QString::fromStdString(path)));
@@ -630,6 +635,7 @@ TEST(StartUp, ARefusedConfigurationIsToldInTheStatusBar)
 
 TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
 {
+    CPrivateHome home;
     CScriptedPrompter prompter;
     std::vector<std::string> steps;
 

@@ -63,8 +63,8 @@ inline int ModeOf(const std::string& path)
     return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
-// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR point into a
-// temporary directory while it lives, and no session bus is named, so no
+// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and XDG_RUNTIME_DIR
+// point into a temporary directory while it lives, and no session bus is named, so no
 // desktop keyring is reached.
 class CPrivateHome
 {
@@ -74,6 +74,7 @@ public:
         Set("HOME", m_dir.File("home"));
         Set("XDG_CONFIG_HOME", m_dir.File("config-home"));
         Set("XDG_DATA_HOME", m_dir.File("data-home"));
+        Set("XDG_STATE_HOME", m_dir.File("state-home"));
         Set("XDG_RUNTIME_DIR", m_dir.File("runtime"));
         Unset("DBUS_SESSION_BUS_ADDRESS");
     }
