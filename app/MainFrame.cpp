@@ -198,7 +198,7 @@ void CMainFrame::CreateTabHost()
     setCentralWidget(m_pane);
 }
 
-QWidget* CMainFrame::GetTabHostWindow() { return m_tabHost; }
+QTabWidget* CMainFrame::TabHost() const { return m_tabHost; }
 
 QWidget* CMainFrame::GetActiveViewWindow() { return m_tabHost->currentWidget(); }
 
@@ -218,15 +218,25 @@ void CMainFrame::CreateCloseButton()
     m_tabHost->setCornerWidget(close, Qt::TopRightCorner);
 }
 
-void CMainFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId)
+void CMainFrame::AddTab(IView& view, const std::string& caption, uint16_t iconId)
 {
+    view.CreateView(m_tabHost);
     // The close button shows only beside tabs: it is made before the first.
     if (!m_tabHost->cornerWidget(Qt::TopRightCorner))
         CreateCloseButton();
     const int index =
-        m_tabHost->addTab(view->GetViewWindow(), LoadIcon(iconId), TabText(QString::fromStdString(caption)));
+        m_tabHost->addTab(view.GetViewWindow(), LoadIcon(iconId), TabText(QString::fromStdString(caption)));
     m_tabHost->setCurrentIndex(index);
 }
+
+void CMainFrame::RemoveTab(IView& view)
+{
+    m_tabHost->removeTab(m_tabHost->indexOf(view.GetViewWindow()));
+}
+
+void CMainFrame::ActivateView(IView& view) { m_tabHost->setCurrentWidget(view.GetViewWindow()); }
+
+int CMainFrame::ViewIndex(IView& view) { return m_tabHost->indexOf(view.GetViewWindow()); }
 
 void CMainFrame::RefreshDetails()
 {

@@ -24,6 +24,7 @@ class CTabOpener;
 class CXmlConfig;
 class QAction;
 class QLabel;
+class QTabWidget;
 
 class CMainFrame : public QMainWindow, public IFrame
 {
@@ -37,10 +38,12 @@ public:
     ~CMainFrame() override;
 
     QWidget* GetFrameWindow() override { return this; }
-    QWidget* GetTabHostWindow() override;
     QWidget* GetActiveViewWindow() override;
     void SetStatusText(const std::string& text, const std::string& detail = {}) override;
-    void AddTab(IView* view, const std::string& caption, uint16_t iconId) override;
+    void AddTab(IView& view, const std::string& caption, uint16_t iconId) override;
+    void RemoveTab(IView& view) override;
+    void ActivateView(IView& view) override;
+    int ViewIndex(IView& view) override;
     void RefreshDetails() override;
     void SetTitle(const std::string& text) override;
     const QFont& GetEditorFont() override { return m_editorFont; }
@@ -65,6 +68,8 @@ public:
     // The command line's login, for the first Connect.
     void SetStartLogin(const SLoginOverrides& login) { m_startLogin = login; }
     CGreenPane* ClientPane() const { return m_pane; }
+    // The tab host in the client pane.
+    QTabWidget* TabHost() const;
 
 signals:
     // The window accepted a close request: every tab is closed.

@@ -15,7 +15,6 @@
 #include "ui/IFrame.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <memory>
 
 CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQueryTabJournal* journal,
@@ -34,7 +33,7 @@ void CTabOpener::RestoreQuery(const CJournalTab& tab)
     auto* view = new CMainSQLView(m_frame, m_session, tab.text, m_journal, m_history, m_settings);
     m_tabs.OpenTab(view, tab.caption.empty() ? "SQL" : tab.caption, IDI_TAB_QUERY);
     if (tab.text.empty())
-        view->m_editor->SetText({});
+        view->Editor()->SetText({});
     view->Restore(tab.file, tab.modified, tab.differs, tab.cursor);
 }
 
@@ -87,8 +86,7 @@ CMainBrowserView* CTabOpener::FindBrowser(const CBrowserKind& kind) const
 void CTabOpener::ShowBrowser(const CBrowserKind& kind)
 {
     if (CMainBrowserView* browser = FindBrowser(kind)) {
-        auto* host = qobject_cast<QTabWidget*>(m_frame.GetTabHostWindow());
-        host->setCurrentWidget(browser->GetViewWindow());
+        m_frame.ActivateView(*browser);
         return;
     }
     m_tabs.OpenTab(new CMainBrowserView(kind, {m_frame, *this, m_session}), kind.caption, kind.tabIcon);

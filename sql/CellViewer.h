@@ -30,6 +30,13 @@ public:
     // Asks for a file and writes the exact bytes to it; false when nothing was written.
     bool SaveToFile();
 
+    CBytesView* View() const { return m_view; }
+    QComboBox* ModeBox() const { return m_mode; }
+    QLabel* SizeLabel() const { return m_size; }
+    QPushButton* CopyButton() const { return m_copy; }
+    QPushButton* SaveButton() const { return m_save; }
+
+private:
     CBytesView* m_view = nullptr;
     QComboBox* m_mode = nullptr;
     QLabel* m_size = nullptr;

@@ -20,13 +20,19 @@ public:
     // The file, format and separator chosen (the rest of the request is the caller's).
     void FillRequest(CExportRequest& request) const;
 
+    QLineEdit* FileBox() const { return m_file; }
+    QPushButton* BrowseButton() const { return m_browse; }
+    QComboBox* FormatBox() const { return m_format; }
+    QComboBox* SeparatorBox() const { return m_separator; }
+    QDialogButtonBox* Buttons() const { return m_buttons; }
+
+private:
+    void Browse();
+    void UpdateButtons();
+
     QLineEdit* m_file = nullptr;
     QPushButton* m_browse = nullptr;
     QComboBox* m_format = nullptr;
     QComboBox* m_separator = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
-
-private:
-    void Browse();
-    void UpdateButtons();
 };

@@ -100,7 +100,7 @@ void CMainSQLView::CreateView(QWidget* host)
     m_grid = m_results->Grid();
     m_editor->setFont(frame.GetEditorFont());
     m_editor->SetCommandTarget(frame.GetFrameWindow());
-    QObject::connect(m_editor, &CSQLQueryView::Typed, m_splitter, [this] { m_bModified = 1; });
+    QObject::connect(m_editor, &CSQLQueryView::Typed, m_splitter, [this] { SetModified(true); });
     QObject::connect(m_editor, &CSQLQueryView::CancelRequested, m_splitter, [this] { OnCancel(); });
     m_progressTimer = new QTimer(m_splitter);
     m_progressTimer->setInterval(100);
@@ -131,7 +131,7 @@ void CMainSQLView::CreateView(QWidget* host)
 
     if (!m_initialText.empty()) {
         m_editor->SetText(m_initialText);
-        m_bModified = 1;
+        SetModified(true);
     } else {
         m_editor->SetText(kTemplate);
     }
@@ -164,14 +164,14 @@ bool CMainSQLView::HoldsNoWork() const
 void CMainSQLView::InsertText(const std::string& text)
 {
     m_editor->insertPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    m_bModified = 1;
+    SetModified(true);
     m_editor->setFocus();
 }
 
 void CMainSQLView::Restore(const std::string& file, bool modified, bool differs, int64_t cursor)
 {
     m_strFile = QString::fromStdString(file);
-    m_bModified = modified ? 1 : 0;
+    SetModified(modified);
     m_bDiffers = differs;
     QTextCursor at = m_editor->textCursor();
     at.setPosition(static_cast<int>(std::clamp<int64_t>(cursor, 0, m_editor->document()->characterCount() - 1)));
@@ -220,7 +220,7 @@ bool CMainSQLView::CanClose()
 
 bool CMainSQLView::AskToSave()
 {
-    if (!m_bModified)
+    if (!IsModified())
         return true;
     switch (Prompter().Message(m_splitter, kSaveQuestion, QString(), EButtons::YesNoCancel)) {
     case IDYES:
@@ -312,7 +312,7 @@ void CMainSQLView::Run(const std::string& text, bool wholeText, int base)
         CQueryResult result;
         const bool succeeded = CScriptRunner(m_session).ExecuteScript(text, status, result);
         if (succeeded && wholeText)
-            m_bModified = 0;
+            SetModified(false);
         ShowOutcome(status, {}, std::move(result));
         emit RunFinished();
         return;
@@ -378,8 +378,8 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
         return;
     }
     RecordStatements(report);
-    if (report.succeeded && m_run.wholeText && m_bModified) {
-        m_bModified = 0;
+    if (report.succeeded && m_run.wholeText && IsModified()) {
+        SetModified(false);
         WriteJournalNow();
     }
 
@@ -547,7 +547,7 @@ void CMainSQLView::OnLoad()
     }
     m_editor->SetText(bytes.toStdString());
     m_strFile = path;
-    m_bModified = 0;
+    SetModified(false);
     m_bDiffers = false;
     WriteJournalNow();
 }
@@ -561,7 +561,7 @@ bool CMainSQLView::SaveTo(const QString& path)
     if (path.isEmpty() || !WriteFile(path))
         return false;
     m_strFile = path;
-    m_bModified = 0;
+    SetModified(false);
     m_bDiffers = false;
     WriteJournalNow();
     return true;
@@ -597,7 +597,7 @@ std::string CMainSQLView::Caption() const
 CTabTitle CMainSQLView::TabTitle()
 {
     CTabTitle title{Caption(), QDir::toNativeSeparators(m_strFile).toStdString()};
-    if (m_bModified)
+    if (IsModified())
         title.caption += '*';
     return title;
 }

@@ -58,15 +58,15 @@ public:
     // Runs one of the "Query" commands the frame hands to the active query tab.
     bool OnCommand(uint16_t id) override;
     // Runs the whole text on the tab's own connection, off the window's
-    // thread; clears m_bModified when every statement succeeded.
+    // thread; clears the modified flag when every statement succeeded.
     void OnExecute();
-    // Runs the selected text; m_bModified stays as it is.
+    // Runs the selected text; the modified flag stays as it is.
     void OnExecuteSelection();
     // Stops the running query; the statements after it do not run.
     void OnCancel();
     bool IsRunning() const;
     // Runs the statement under the cursor (or the next one after it) as the
-    // splitter of Execute cuts it; m_bModified stays as it is. With none, says so.
+    // splitter of Execute cuts it; the modified flag stays as it is. With none, says so.
     void OnExecuteCurrent();
     // Asks the CanClose question first when modified, then reads a .sql file into the editor.
     void OnLoad();
@@ -85,19 +85,17 @@ public:
     // Gives a reopened tab the file, flags and cursor it had.
     void Restore(const std::string& file, bool modified, bool differs, int64_t cursor);
 
-    // Children of the splitter, owned by it.
-    CGreenPane* m_editorPane = nullptr;
-    CGreenPane* m_messagePane = nullptr;
-    CGreenPane* m_gridPane = nullptr;
-    CSQLQueryView* m_editor = nullptr;
-    CSQLResultView* m_message = nullptr;
+    // The tab's widgets, children of its splitter.
+    CSQLQueryView* Editor() const { return m_editor; }
+    CSQLResultView* Message() const { return m_message; }
     // The grid with its count line; the grid.
-    CResultPanel* m_results = nullptr;
-    CResultGrid* m_grid = nullptr;
+    CResultPanel* Results() const { return m_results; }
+    CResultGrid* Grid() const { return m_grid; }
     // What the lower part of the splitter shows: nothing, the message or the grid.
-    QStackedWidget* m_lowerPane = nullptr;
-
-    const std::string m_initialText;
+    QStackedWidget* LowerPane() const { return m_lowerPane; }
+    CGreenPane* EditorPane() const { return m_editorPane; }
+    CGreenPane* MessagePane() const { return m_messagePane; }
+    CGreenPane* GridPane() const { return m_gridPane; }
 
 signals:
     // The run sends the statement (0-based) to the server now: the first,
@@ -107,6 +105,7 @@ signals:
     void RunFinished();
 
 private:
+    const std::string m_initialText;
     IFrame& m_frame;
     CDBSession& m_session;
     IQueryTabJournal* m_journal;
@@ -149,6 +148,15 @@ private:
     QString AskFile(CSqlFileDialog::EMode mode);
 
     QPointer<QSplitter> m_splitter;
+    // Children of the splitter, owned by it.
+    CGreenPane* m_editorPane = nullptr;
+    CGreenPane* m_messagePane = nullptr;
+    CGreenPane* m_gridPane = nullptr;
+    CSQLQueryView* m_editor = nullptr;
+    CSQLResultView* m_message = nullptr;
+    CResultPanel* m_results = nullptr;
+    CResultGrid* m_grid = nullptr;
+    QStackedWidget* m_lowerPane = nullptr;
     QString m_strFile;
     // Edited since the file was loaded or saved.
     bool m_bDiffers = false;

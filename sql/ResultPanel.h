@@ -52,15 +52,15 @@ public:
     void CancelExport();
     bool IsExporting() const;
 
-    QLabel* m_countLine = nullptr;
-    QPushButton* m_fetchMore = nullptr;
-    QPushButton* m_fetchAll = nullptr;
+    QLabel* CountLine() const { return m_countLine; }
+    QPushButton* FetchMoreButton() const { return m_fetchMore; }
+    QPushButton* FetchAllButton() const { return m_fetchAll; }
     // Below the count line while there is something to say: what the last
     // export or fetch did, or its progress.
-    QWidget* m_taskBar = nullptr;
-    QLabel* m_taskLine = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_cancel = nullptr;
+    QWidget* TaskBar() const { return m_taskBar; }
+    QLabel* TaskLine() const { return m_taskLine; }
+    QProgressBar* Progress() const { return m_progress; }
+    QPushButton* CancelButton() const { return m_cancel; }
 
 signals:
     void ExportFinished(const CExportOutcome& outcome);
@@ -80,6 +80,13 @@ private:
     void OnExportFinished(const CExportOutcome& outcome);
 
     CDBSession& m_session;
+    QLabel* m_countLine = nullptr;
+    QPushButton* m_fetchMore = nullptr;
+    QPushButton* m_fetchAll = nullptr;
+    QWidget* m_taskBar = nullptr;
+    QLabel* m_taskLine = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
     CResultGrid* m_grid = nullptr;
     CExportJob* m_export = nullptr;
     std::string m_statement;

@@ -1,6 +1,6 @@
 #pragma once
 // The contract the main frame offers to the views it hosts. Qt types are only
-// forward-declared.
+// forward-declared; the tab host itself stays the frame's.
 
 #include "db/ObjectKind.h"
 
@@ -16,14 +16,21 @@ class IFrame
 public:
     virtual ~IFrame() = default;
 
+    // The window dialogs and message boxes are owned by.
     virtual QWidget* GetFrameWindow() = 0;
-    virtual QWidget* GetTabHostWindow() = 0;
     // The widget of the current tab; null while no tab is open.
     virtual QWidget* GetActiveViewWindow() = 0;
     // Shows text directly followed by detail in the status bar.
     virtual void SetStatusText(const std::string& text, const std::string& detail = {}) = 0;
-    // Appends a tab for the view's window and makes it current.
-    virtual void AddTab(IView* view, const std::string& caption, uint16_t iconId) = 0;
+    // Creates the view's widgets in the tab host, appends a tab for its
+    // window and makes it current.
+    virtual void AddTab(IView& view, const std::string& caption, uint16_t iconId) = 0;
+    // Takes the view's tab out of the strip; its widgets stay the view's.
+    virtual void RemoveTab(IView& view) = 0;
+    // Makes the view's tab the current one.
+    virtual void ActivateView(IView& view) = 0;
+    // The view's place in the strip from the left, 0 first; -1 when it has no tab.
+    virtual int ViewIndex(IView& view) = 0;
     // Refreshes the details of the active object browser, if it is one.
     virtual void RefreshDetails() = 0;
     virtual void SetTitle(const std::string& text) = 0;

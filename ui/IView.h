@@ -33,12 +33,16 @@ public:
     virtual bool OnCommand(uint16_t) { return false; }
     // Shows the details of the selected object (object browsers only).
     virtual void RefreshDetails() {}
-    // True when the view may close now; asks first when m_bModified is set.
+    // True when the view may close now; asks first while it is modified.
     virtual bool CanClose() = 0;
     // The tab's title as it should read now; an empty caption keeps the one
     // the tab was opened with. Asked at idle time.
     virtual CTabTitle TabTitle() { return {}; }
 
-    // Non-zero: the tab holds work that closing it would lose.
-    int32_t m_bModified = 0;
+    // The tab holds work that closing it would lose.
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool modified) { m_bModified = modified; }
+
+private:
+    bool m_bModified = false;
 };

@@ -3,12 +3,9 @@
 #include "ui/IFrame.h"
 #include "ui/IView.h"
 
-#include <QTabWidget>
 #include <algorithm>
 
 CTabManager::~CTabManager() = default;
-
-QTabWidget* CTabManager::TabHost() { return qobject_cast<QTabWidget*>(m_frame.GetTabHostWindow()); }
 
 IView* CTabManager::FindView(QWidget* window)
 {
@@ -36,47 +33,41 @@ void CTabManager::RemoveView(QWidget* window)
 void CTabManager::OpenTab(IView* view, const std::string& caption, uint16_t iconId)
 {
     std::unique_ptr<IView> owned(view);
-    owned->CreateView(m_frame.GetTabHostWindow());
-    m_frame.AddTab(owned.get(), caption, iconId);
+    m_frame.AddTab(*owned, caption, iconId);
     owned->Refresh();
     m_views.push_back(std::move(owned));
 }
 
-void CTabManager::RemoveTab(QTabWidget& host, QWidget* window)
+void CTabManager::RemoveTab(IView& view)
 {
-    host.removeTab(host.indexOf(window));
-    RemoveView(window);
+    m_frame.RemoveTab(view);
+    RemoveView(view.GetViewWindow());
 }
 
 void CTabManager::CloseActiveTab() { CloseTab(m_frame.GetActiveViewWindow()); }
 
 void CTabManager::CloseTab(QWidget* window)
 {
-    QTabWidget* host = TabHost();
     IView* view = FindView(window);
-    if (!host || !view)
+    if (!view)
         return;
-    if (view->m_bModified)
-        host->setCurrentWidget(window);
+    if (view->IsModified())
+        m_frame.ActivateView(*view);
     if (view->CanClose())
-        RemoveTab(*host, window);
+        RemoveTab(*view);
 }
 
 bool CTabManager::CloseAllTabs()
 {
-    QTabWidget* host = TabHost();
-    if (!host)
-        return m_views.empty();
     while (QWidget* window = m_frame.GetActiveViewWindow()) {
-        const int current = host->currentIndex();
         IView* view = FindView(window);
         if (!view)
             return false;
         if (!view->CanClose()) {
-            host->setCurrentIndex(current);
+            m_frame.ActivateView(*view);
             return false;
         }
-        RemoveTab(*host, window);
+        RemoveTab(*view);
     }
     return true;
 }

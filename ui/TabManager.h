@@ -10,7 +10,6 @@
 #include <vector>
 
 class IFrame;
-class QTabWidget;
 class QWidget;
 
 class CTabManager
@@ -29,8 +28,8 @@ public:
     // Takes the first view with that window out of the list and destroys it.
     void RemoveView(QWidget* window);
 
-    // Opens a tab for a new heap view, which the list then owns: CreateView,
-    // AddTab, Refresh, and only then the view joins the list.
+    // Opens a tab for a new heap view, which the list then owns: the frame's
+    // AddTab (which creates its widgets), Refresh, and only then the view joins the list.
     void OpenTab(IView* view, const std::string& caption, uint16_t iconId);
 
     // Closes the current tab when its view agrees.
@@ -44,9 +43,8 @@ public:
     const std::vector<std::unique_ptr<IView>>& Views() const { return m_views; }
 
 private:
-    QTabWidget* TabHost();
     // Steps 3 and 4 of closing one tab: the tab leaves the strip, the view the list.
-    void RemoveTab(QTabWidget& host, QWidget* window);
+    void RemoveTab(IView& view);
 
     IFrame& m_frame;
     std::vector<std::unique_ptr<IView>> m_views;

@@ -120,13 +120,13 @@ int ChildOurs(int argc, char** argv, const std::string& mode)
         frame.Opener().OpenQuery(kSelect);
     if (mode == "used") {
         auto* used = dynamic_cast<CMainSQLView*>(frame.Tabs().ActiveView());
-        used->m_editor->SetText("SELECT * FROM big LIMIT 300");
+        used->Editor()->SetText("SELECT * FROM big LIMIT 300");
         used->OnExecute();
         QEventLoop warm;
         QObject::connect(used, &CMainSQLView::RunFinished, &warm, &QEventLoop::quit);
         warm.exec();
-        used->m_grid->viewport()->repaint();
-        used->m_editor->SetText(kSelect);
+        used->Grid()->viewport()->repaint();
+        used->Editor()->SetText(kSelect);
     }
     QCoreApplication::processEvents();
 
@@ -140,12 +140,12 @@ int ChildOurs(int argc, char** argv, const std::string& mode)
     QEventLoop loop;
     QObject::connect(view, &CMainSQLView::RunFinished, &loop, &QEventLoop::quit);
     loop.exec();
-    view->m_grid->viewport()->repaint();
+    view->Grid()->viewport()->repaint();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (view->m_grid->model()->rowCount() != static_cast<int>(kKept))
+    if (view->Grid()->model()->rowCount() != static_cast<int>(kKept))
         throw std::runtime_error("the grid does not show 200 rows");
     std::printf("%ld %.6f\n", StatusKiB("VmHWM:") - baseline, seconds);
-    view->m_bModified = 0;
+    view->SetModified(false);
     frame.Tabs().CloseAllTabs();
     return 0;
 }

@@ -107,7 +107,7 @@ void BM_LongestStallDuringAStatement(benchmark::State& state)
         state.SetIterationTime(gap.Elapsed() / 1e9);
     }
     state.counters["longest_stall_ms"] = longest;
-    view->m_bModified = 0;
+    view->SetModified(false);
     Host().frame->Tabs().CloseAllTabs();
 }
 
@@ -153,7 +153,7 @@ void BM_WorkerAgainstExecuteScript(benchmark::State& state)
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["worker_ms"] = worker * 1000 / static_cast<double>(state.iterations());
     state.counters["direct_ms"] = inline_ * 1000 / static_cast<double>(state.iterations());
-    view->m_bModified = 0;
+    view->SetModified(false);
     Host().frame->Tabs().CloseAllTabs();
 }
 
@@ -173,7 +173,7 @@ void BM_CancelToReported(benchmark::State& state)
     }
     state.counters["median_ms"] = Median(latencies);
     state.counters["max_ms"] = *std::max_element(latencies.begin(), latencies.end());
-    view->m_bModified = 0;
+    view->SetModified(false);
     Host().frame->Tabs().CloseAllTabs();
 }
 

@@ -87,7 +87,7 @@ struct CFrameWithTab
     }
     ~CFrameWithTab()
     {
-        view->m_bModified = 0;
+        view->SetModified(false);
         frame.reset();
         SetPrompter(nullptr);
         std::filesystem::remove_all(directory);
@@ -117,7 +117,7 @@ double Seconds(std::chrono::steady_clock::duration span) { return std::chrono::d
 // A character more at the end: the text to write has changed.
 void Edit(CMainSQLView& view)
 {
-    QTextCursor end(view.m_editor->document());
+    QTextCursor end(view.Editor()->document());
     end.movePosition(QTextCursor::End);
     end.insertText(QStringLiteral("x"));
 }
@@ -153,8 +153,8 @@ void WindowThreadWrite(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         CJournalTab row;
         row.tab = 1;
-        row.text = tab.view->m_editor->GetText();
-        row.cursor = tab.view->m_editor->textCursor().position();
+        row.text = tab.view->Editor()->GetText();
+        row.cursor = tab.view->Editor()->textCursor().position();
         journal.WriteTab("bench", row, 0);
         state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
     }
@@ -185,7 +185,7 @@ void EventLoopGap(benchmark::State& state)
 void Keystroke(benchmark::State& state, bool journal)
 {
     CFrameWithTab tab(static_cast<size_t>(state.range(0)), journal);
-    CSQLQueryView* editor = tab.view->m_editor;
+    CSQLQueryView* editor = tab.view->Editor();
     QTextCursor middle = editor->textCursor();
     middle.setPosition(editor->document()->characterCount() / 2);
     editor->setTextCursor(middle);

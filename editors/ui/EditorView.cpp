@@ -40,7 +40,7 @@ void CEditorView::CreateView(QWidget* parent)
     layout->setContentsMargins(6, 6, 0, 0);
     layout->addLayout(top);
     CreateFields(*top, *layout);
-    QObject::connect(m_nameBox, &QLineEdit::textChanged, m_form, [this] { m_bModified = 1; });
+    QObject::connect(m_nameBox, &QLineEdit::textChanged, m_form, [this] { SetModified(true); });
 
     m_pane->setFocusProxy(m_nameBox);
     m_pane->SetClient(m_form, true);
@@ -51,7 +51,7 @@ QWidget* CEditorView::GetViewWindow() { return m_pane; }
 
 bool CEditorView::CanClose()
 {
-    if (!m_bModified)
+    if (!IsModified())
         return true;
     return Prompter().Message(m_form,
                               QStringLiteral("You have unsaved changes. Do you want continue edit?"),
@@ -72,5 +72,5 @@ void CEditorView::OnBuild()
         return;
     m_tabs.OpenQuery(*built.script);
     if (built.clearsModified)
-        m_bModified = 0;
+        SetModified(false);
 }

@@ -61,12 +61,16 @@ protected:
     // A message box owned by the form, empty caption, OK.
     void Tell(const QString& text);
 
+    // At most 255 characters.
+    QLineEdit* NameBox() const { return m_nameBox; }
+
     IFrame& m_frame;
     ITabOpener& m_tabs;
     CDBSession& m_session;
+
+private:
     QPointer<CGreenPane> m_pane;
     QPointer<CEditorForm> m_form;
-    // At most 255 characters.
     QLineEdit* m_nameBox = nullptr;
     QPushButton* m_buildButton = nullptr;
 };

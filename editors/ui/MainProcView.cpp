@@ -24,34 +24,34 @@ CMainProcView::CMainProcView(IFrame& frame, ITabOpener& tabs, CDBSession& sessio
 
 void CMainProcView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
 {
-    m_deterministic = new QCheckBox(QStringLiteral("Deterministic"), m_form);
+    m_deterministic = new QCheckBox(QStringLiteral("Deterministic"), Form());
     m_deterministic->setObjectName(QStringLiteral("deterministic"));
-    m_returnType = new QComboBox(m_form);
+    m_returnType = new QComboBox(Form());
     m_returnType->setObjectName(QStringLiteral("returnType"));
-    m_lengthBox = new QLineEdit(m_form);
+    m_lengthBox = new QLineEdit(Form());
     m_lengthBox->setObjectName(QStringLiteral("length"));
     m_lengthBox->setMaxLength(31);
     std::vector<std::string> columns = {"Name", "Type"};
     if (m_nColumns == 3)
         columns.push_back("In/Out");
-    m_list = new CReportGrid(m_form);
+    m_list = new CReportGrid(Form());
     m_list->setObjectName(QStringLiteral("params"));
     m_list->Model().SetHeaders(columns);
     m_list->horizontalHeader()->setStretchLastSection(true);
 
-    auto* add = new QPushButton(QStringLiteral("Add"), m_form);
-    auto* remove = new QPushButton(QStringLiteral("Delete"), m_form);
+    auto* add = new QPushButton(QStringLiteral("Add"), Form());
+    auto* remove = new QPushButton(QStringLiteral("Delete"), Form());
     add->setObjectName(QStringLiteral("add"));
     remove->setObjectName(QStringLiteral("delete"));
     for (QPushButton* button : {add, remove})
         button->setAutoDefault(false);
-    QObject::connect(add, &QPushButton::clicked, m_form, [this] { OnAdd(); });
-    QObject::connect(remove, &QPushButton::clicked, m_form, [this] { OnDelete(); });
+    QObject::connect(add, &QPushButton::clicked, Form(), [this] { OnAdd(); });
+    QObject::connect(remove, &QPushButton::clicked, Form(), [this] { OnDelete(); });
 
     top.addWidget(m_deterministic, 0, 3);
-    top.addWidget(new QLabel(QStringLiteral("Return type:"), m_form), 1, 0);
+    top.addWidget(new QLabel(QStringLiteral("Return type:"), Form()), 1, 0);
     top.addWidget(m_returnType, 1, 1);
-    top.addWidget(new QLabel(QStringLiteral("Length:"), m_form), 1, 2);
+    top.addWidget(new QLabel(QStringLiteral("Length:"), Form()), 1, 2);
     top.addWidget(m_lengthBox, 1, 3);
     top.setColumnStretch(4, 1);
     auto* buttons = new QHBoxLayout;
@@ -67,17 +67,17 @@ void CMainProcView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     } else {
         AddTypeNames(*m_returnType);
     }
-    QObject::connect(m_lengthBox, &QLineEdit::textChanged, m_form, [this] { m_bModified = 1; });
+    QObject::connect(m_lengthBox, &QLineEdit::textChanged, Form(), [this] { SetModified(true); });
 }
 
 void CMainProcView::OnAdd()
 {
-    CParamDialog dialog(m_routine.kind, DialogOwner(m_form));
+    CParamDialog dialog(m_routine.kind, DialogOwner(Form()));
     if (Prompter().RunDialog(dialog) != QDialog::Accepted)
         return;
     m_routine.params.push_back(dialog.Param());
     FillList();
-    m_bModified = 1;
+    SetModified(true);
 }
 
 void CMainProcView::OnDelete()
@@ -88,14 +88,14 @@ void CMainProcView::OnDelete()
         return;
     }
     m_routine.params.erase(m_routine.params.begin() + row);
-    m_bModified = 1;
+    SetModified(true);
     FillList();
 }
 
 CEditorView::CBuilt CMainProcView::Build()
 {
     RoutineDefinition routine = m_routine;
-    routine.name = m_nameBox->text().toStdString();
+    routine.name = NameBox()->text().toStdString();
     routine.returnType = m_returnType->currentText().toStdString();
     routine.returnLength = m_lengthBox->text().toStdString();
     routine.deterministic = m_deterministic->isChecked();

@@ -34,7 +34,7 @@ bool CMainTableView::LoadTable()
 
 void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
 {
-    m_list = new CReportGrid(m_form);
+    m_list = new CReportGrid(Form());
     m_list->setObjectName(QStringLiteral("fields"));
     m_list->Model().SetHeaders({"Name", "Type", "Null", "Default"});
     m_list->horizontalHeader()->setStretchLastSection(true);
@@ -53,11 +53,11 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
         {"Key", "key", ID_FIELD_KEY},
     };
     for (const auto& def : kButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(def.text), m_form);
+        auto* button = new QPushButton(QString::fromUtf8(def.text), Form());
         button->setObjectName(QString::fromUtf8(def.objectName));
         button->setAutoDefault(false);
         const uint16_t id = def.id;
-        QObject::connect(button, &QPushButton::clicked, m_form, [this, id] { OnCommand(id); });
+        QObject::connect(button, &QPushButton::clicked, Form(), [this, id] { OnCommand(id); });
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -65,8 +65,8 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     layout.addWidget(m_list, 1);
 
     if (!m_definition.existingName.empty()) {
-        m_nameBox->setText(QString::fromStdString(m_definition.existingName));
-        m_nameBox->setEnabled(false);
+        NameBox()->setText(QString::fromStdString(m_definition.existingName));
+        NameBox()->setEnabled(false);
     }
     FillList();
 }
@@ -118,10 +118,10 @@ int CMainTableView::SelectedField()
 
 void CMainTableView::OnAdd()
 {
-    CFieldDialog dialog(FieldInfo{}, DialogOwner(m_form));
+    CFieldDialog dialog(FieldInfo{}, DialogOwner(Form()));
     if (Prompter().RunDialog(dialog) == QDialog::Accepted) {
         m_definition.AddField(dialog.Field());
-        m_bModified = 1;
+        SetModified(true);
     }
     FillList();
 }
@@ -132,12 +132,12 @@ void CMainTableView::OnEdit()
     if (row < 0)
         return;
     const auto index = static_cast<size_t>(row);
-    CFieldDialog dialog(m_definition.fields[index], DialogOwner(m_form));
+    CFieldDialog dialog(m_definition.fields[index], DialogOwner(Form()));
     if (Prompter().RunDialog(dialog) != QDialog::Accepted)
         return;
     const FieldInfo& field = dialog.Field();
     m_definition.ReplaceField(index, field.type, field.defaultValue, field.allowNull);
-    m_bModified = 1;
+    SetModified(true);
     FillList();
 }
 
@@ -147,7 +147,7 @@ void CMainTableView::OnDelete()
     if (row < 0)
         return;
     m_definition.DropField(static_cast<size_t>(row));
-    m_bModified = 1;
+    SetModified(true);
     FillList();
 }
 
@@ -157,13 +157,13 @@ void CMainTableView::OnKey()
     if (row < 0)
         return;
     m_definition.ToggleKey(static_cast<size_t>(row));
-    m_bModified = 1;
+    SetModified(true);
     FillList();
 }
 
 CEditorView::CBuilt CMainTableView::Build()
 {
-    TableScript built = m_definition.BuildScript(m_nameBox->text().toStdString());
+    TableScript built = m_definition.BuildScript(NameBox()->text().toStdString());
     return {std::move(built.messages), std::move(built.script), built.createMode};
 }
 

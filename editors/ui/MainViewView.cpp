@@ -25,7 +25,7 @@ CMainViewView::CMainViewView(IFrame& frame, ITabOpener& tabs, CDBSession& sessio
 
 void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
 {
-    auto* group = new QGroupBox(QStringLiteral("Check option"), m_form);
+    auto* group = new QGroupBox(QStringLiteral("Check option"), Form());
     m_none = new QRadioButton(QStringLiteral("None"), group);
     m_local = new QRadioButton(QStringLiteral("Local"), group);
     m_cascade = new QRadioButton(QStringLiteral("Cascade"), group);
@@ -36,7 +36,7 @@ void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     options->addWidget(m_none);
     options->addWidget(m_local);
     options->addWidget(m_cascade);
-    m_bodyBox = new CPlainTextEdit(m_form);
+    m_bodyBox = new CPlainTextEdit(Form());
     m_bodyBox->setObjectName(QStringLiteral("body"));
     m_bodyBox->setFont(m_frame.GetEditorFont());
     m_bodyBox->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -47,8 +47,8 @@ void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     layout.addWidget(m_bodyBox, 1);
 
     if (!m_definition.existingName.empty()) {
-        m_nameBox->setText(QString::fromStdString(m_definition.existingName));
-        m_nameBox->setEnabled(false);
+        NameBox()->setText(QString::fromStdString(m_definition.existingName));
+        NameBox()->setEnabled(false);
         std::string error;
         if (!LoadViewDefinition(m_session, m_definition, error) && !error.empty())
             m_frame.SetStatusText(error);
@@ -68,7 +68,7 @@ void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
         m_none->setChecked(true);
         break;
     }
-    QObject::connect(m_bodyBox, &QPlainTextEdit::textChanged, m_form, [this] { m_bModified = 1; });
+    QObject::connect(m_bodyBox, &QPlainTextEdit::textChanged, Form(), [this] { SetModified(true); });
 }
 
 CheckOption CMainViewView::SelectedCheckOption() const
@@ -89,7 +89,7 @@ CEditorView::CBuilt CMainViewView::Build()
 {
     m_definition.checkOption = SelectedCheckOption();
     m_definition.body = BodyText();
-    BuildOutcome built = BuildViewScript(m_nameBox->text().toStdString(), m_definition);
+    BuildOutcome built = BuildViewScript(NameBox()->text().toStdString(), m_definition);
     CBuilt result;
     if (!built.message.empty())
         result.messages.push_back(std::move(built.message));

@@ -9,7 +9,6 @@
 #include "ui/PostTo.h"
 #include "ui/Prompter.h"
 
-#include <QTabWidget>
 #include <QTimer>
 
 #include <ctime>
@@ -128,8 +127,7 @@ CJournalKeeper::CTracked& CJournalKeeper::Track(CMainSQLView& tab)
 
 void CJournalKeeper::UpdatePlace(CMainSQLView& tab, CTracked& tracked)
 {
-    auto* host = qobject_cast<QTabWidget*>(m_frame.GetTabHostWindow());
-    const int index = host ? host->indexOf(tab.GetViewWindow()) : -1;
+    const int index = m_frame.ViewIndex(tab);
     if (index < 0)
         return;
     tracked.caption = tab.Caption();
@@ -155,16 +153,16 @@ void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
     snapshot.tab.caption = tracked.caption;
     snapshot.tab.file = tab.FileName().toStdString();
     snapshot.tab.differs = tab.DiffersFromFile();
-    snapshot.tab.modified = tab.m_bModified != 0;
-    snapshot.tab.cursor = tab.m_editor->textCursor().position();
+    snapshot.tab.modified = tab.IsModified();
+    snapshot.tab.cursor = tab.Editor()->textCursor().position();
     if (tracked.written && !tracked.textChanged) {
         Queue([writer = m_writer, state = std::move(snapshot.tab)] { writer->WriteTabState(state); });
         return;
     }
     // Only the document's raw text is taken here; its plain text and bytes
     // are made on the writer's thread.
-    snapshot.text = tab.m_editor->document()->toRawText();
-    snapshot.lineEnd = tab.m_editor->LineEnd();
+    snapshot.text = tab.Editor()->document()->toRawText();
+    snapshot.lineEnd = tab.Editor()->LineEnd();
     Queue([writer = m_writer, snapshot = std::move(snapshot)] { writer->WriteTab(snapshot); });
     tracked.written = true;
     tracked.textChanged = false;

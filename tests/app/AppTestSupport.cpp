@@ -10,7 +10,7 @@
 CTestView::CTestView(CMainFrame& frame, std::set<uint16_t> enabled, bool modified)
     : m_frame(frame), m_enabled(std::move(enabled))
 {
-    m_bModified = modified ? 1 : 0;
+    SetModified(modified);
 }
 
 CTestView::~CTestView()
@@ -36,7 +36,7 @@ void CTestView::Refresh()
 bool CTestView::CanClose()
 {
     ++m_nCanCloseCalls;
-    if (!m_bModified)
+    if (!IsModified())
         return true;
     return Prompter().Message(m_edit, QStringLiteral("Do you want to save changes?"), QString(),
                               EButtons::YesNoCancel) == IDNO;
@@ -78,7 +78,7 @@ CTestView* FrameTest::Open(const std::string& name, std::set<uint16_t> enabled, 
 
 std::vector<std::string> FrameTest::Captions() const
 {
-    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    auto* host = frame->TabHost();
     std::vector<std::string> captions;
     for (int i = 0; i < host->count(); ++i)
         captions.push_back(host->tabText(i).toStdString());
@@ -87,6 +87,6 @@ std::vector<std::string> FrameTest::Captions() const
 
 std::string FrameTest::CurrentCaption() const
 {
-    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    auto* host = frame->TabHost();
     return host->currentIndex() < 0 ? std::string() : host->tabText(host->currentIndex()).toStdString();
 }

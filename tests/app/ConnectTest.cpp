@@ -48,7 +48,7 @@ protected:
                            "CREATE VIEW `" + database + "`.item_ids AS SELECT id FROM `" +
                            database + "`.items;"
                            "CREATE PROCEDURE `" + database + "`.touch() SELECT 1;");
-        host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+        host = frame->TabHost();
     }
     void TearDown() override
     {

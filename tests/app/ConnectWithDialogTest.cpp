@@ -24,13 +24,15 @@ class CRecordingFrame : public IFrame
 {
 public:
     QWidget* GetFrameWindow() override { return nullptr; }
-    QWidget* GetTabHostWindow() override { return nullptr; }
     QWidget* GetActiveViewWindow() override { return nullptr; }
     void SetStatusText(const std::string& text, const std::string& detail) override
     {
         statuses.push_back(text + "|" + detail);
     }
-    void AddTab(IView*, const std::string&, uint16_t) override {}
+    void AddTab(IView&, const std::string&, uint16_t) override {}
+    void RemoveTab(IView&) override {}
+    void ActivateView(IView&) override {}
+    int ViewIndex(IView&) override { return -1; }
     void RefreshDetails() override {}
     void SetTitle(const std::string& text) override { titles.push_back(text); }
     const QFont& GetEditorFont() override { return m_font; }

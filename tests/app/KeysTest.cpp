@@ -39,7 +39,7 @@ protected:
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
     }
-    QTabWidget* Host() const { return qobject_cast<QTabWidget*>(frame->GetTabHostWindow()); }
+    QTabWidget* Host() const { return frame->TabHost(); }
 };
 
 struct ViewKeyCase
@@ -156,12 +156,12 @@ TEST_F(KeysTest, CtrlTOpensAQueryTabWithTheKeyboardInItsEditor)
     auto* query = dynamic_cast<CMainSQLView*>(tabs->ActiveView());
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(CurrentCaption(), "SQL");
-    EXPECT_EQ(QApplication::focusWidget(), query->m_editor);
+    EXPECT_EQ(QApplication::focusWidget(), query->Editor());
 
     // Back on it from another tab, the keyboard is in the editor again.
     Host()->setCurrentIndex(0);
     Host()->setCurrentWidget(query->GetViewWindow());
-    EXPECT_EQ(QApplication::focusWidget(), query->m_editor);
+    EXPECT_EQ(QApplication::focusWidget(), query->Editor());
 }
 
 TEST_F(KeysTest, TheMnemonicsAndF10OpenTheMenus)

@@ -66,7 +66,7 @@ TEST_F(MainFrameTest, StartsWithTitleReadyAndNoTabs)
     EXPECT_EQ(frame->windowTitle(), "Tabulant");
     EXPECT_EQ(frame->StatusLabel()->text(), "Ready");
     EXPECT_TRUE(frame->StatusLabel()->isVisible());
-    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    auto* host = frame->TabHost();
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->count(), 0);
     EXPECT_FALSE(host->tabBar()->isVisible());
@@ -270,7 +270,7 @@ TEST_F(MainFrameTest, StatesFollowTheTabThatBecomesCurrent)
 
     SendCommand(frame.get(), ID_DB_CLOSE_ALL);
     Open("query", {ID_QUERY_EXECUTE});
-    qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentIndex(0);
+    frame->TabHost()->setCurrentIndex(0);
     RunUntilIdle();
     EXPECT_TRUE(MenuAction(*frame, "Query/Execute")->isEnabled());
     EXPECT_FALSE(MenuAction(*frame, "Elements/Refresh")->isEnabled());
@@ -463,9 +463,9 @@ TEST_F(MainFrameTest, TabHostOverlapsItsPaneByTwoPixelsAndNoGreenShows)
 {
     CGreenPane* pane = frame->ClientPane();
     EXPECT_EQ(pane->m_nMargin, -2);
-    EXPECT_EQ(pane->Client(), frame->GetTabHostWindow());
+    EXPECT_EQ(pane->Client(), frame->TabHost());
     EXPECT_EQ(frame->centralWidget(), pane);
-    EXPECT_EQ(frame->GetTabHostWindow()->geometry(),
+    EXPECT_EQ(frame->TabHost()->geometry(),
               QRect(-2, -2, pane->width() + 4, pane->height() + 4));
 
     Open("tab");
@@ -501,7 +501,7 @@ TEST_P(CloseMainWindow, WithAModifiedQueryTabClosesEveryTabOrKeepsRunning)
     Open("browser");
     opener->OpenQuery("SELECT 1;");
     Open("other");
-    qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentIndex(0);
+    frame->TabHost()->setCurrentIndex(0);
     bool closed = false;
     QObject::connect(frame.get(), &CMainFrame::Closed, [&] { closed = true; });
 
@@ -576,7 +576,7 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
         seen.visible = frame->isVisible();
         seen.title = frame->windowTitle();
         seen.status = frame->StatusLabel()->text();
-        seen.tabs = qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->count();
+        seen.tabs = frame->TabHost()->count();
     };
     prompter.OnDialog([&](QDialog& dialog) {
         look(during);

@@ -11,7 +11,7 @@ namespace {
 
 using TabManagerTest = FrameTest;
 
-QTabWidget* Host(CMainFrame& frame) { return qobject_cast<QTabWidget*>(frame.GetTabHostWindow()); }
+QTabWidget* Host(CMainFrame& frame) { return frame.TabHost(); }
 
 QToolButton* CloseButton(CMainFrame& frame)
 {

@@ -21,7 +21,7 @@ namespace {
 
 using TabStripTest = FrameTest;
 
-QTabWidget* Host(CMainFrame& frame) { return qobject_cast<QTabWidget*>(frame.GetTabHostWindow()); }
+QTabWidget* Host(CMainFrame& frame) { return frame.TabHost(); }
 
 QAbstractButton* TabCloseButton(CMainFrame& frame, int index)
 {
@@ -136,18 +136,18 @@ TEST_F(TabStripTest, QueryTabTitlesFollowLoadSaveAndTyping)
     EXPECT_EQ(tab(0), std::make_pair(std::string("SQL"), std::string()));
 
     Host(*frame)->setCurrentIndex(0);
-    QTest::keyClicks(first->m_editor, "x");
+    QTest::keyClicks(first->Editor(), "x");
     RunUntilIdle();
     EXPECT_EQ(tab(0).first, "SQL*");
     EXPECT_EQ(tab(1).first, "SQL");
 
     // The "&" of the file name shows as itself, not as a mnemonic.
-    first->m_bModified = 0;
+    first->SetModified(false);
     pick(loaded);
     SendCommand(frame.get(), ID_QUERY_LOAD);
     RunUntilIdle();
     EXPECT_EQ(tab(0), std::make_pair(std::string("report && totals.sql"), loaded.toStdString()));
-    QTest::keyClicks(first->m_editor, "y");
+    QTest::keyClicks(first->Editor(), "y");
     RunUntilIdle();
     EXPECT_EQ(tab(0).first, "report && totals.sql*");
 
@@ -159,7 +159,7 @@ TEST_F(TabStripTest, QueryTabTitlesFollowLoadSaveAndTyping)
     EXPECT_EQ(tab(1), std::make_pair(std::string("other.sql"), saved.toStdString()));
     EXPECT_EQ(tab(0).first, "report && totals.sql*");
     EXPECT_EQ(prompter.PendingDialogs(), 0u);
-    first->m_bModified = 0;
+    first->SetModified(false);
 }
 
 } // namespace

@@ -212,12 +212,12 @@ CMainSQLView* BrowserTest::ActiveQuery() const
 std::string BrowserTest::ActiveQueryText() const
 {
     CMainSQLView* query = ActiveQuery();
-    return query ? query->m_editor->toPlainText().toStdString() : std::string();
+    return query ? query->Editor()->toPlainText().toStdString() : std::string();
 }
 
 std::vector<std::string> BrowserTest::Captions() const
 {
-    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    auto* host = frame->TabHost();
     std::vector<std::string> captions;
     for (int i = 0; i < host->count(); ++i)
         captions.push_back(host->tabText(i).toStdString());

@@ -319,7 +319,7 @@ TEST_F(BrowserTest, SplitterBarStartsAtAQuarterAndKeepsItsDistanceFromTheLeft)
 {
     auto& tables = Show(EObjectKind::Table);
     RunEvents();
-    const int hostWidth = frame->GetTabHostWindow()->width();
+    const int hostWidth = frame->TabHost()->width();
     EXPECT_EQ(tables.ListPane()->width(), hostWidth / 4);
 
     ASSERT_TRUE(Select(tables, "items"));

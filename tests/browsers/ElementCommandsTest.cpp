@@ -130,13 +130,13 @@ TEST_F(BrowserTest, BrowseRunsTheSelectAtOnceIntoTheGrid)
         RunEvents();
         ASSERT_EQ(ActiveQuery(), query);
         ASSERT_TRUE(WaitForRun(query));
-        const QAbstractItemModel* grid = query->m_grid->model();
+        const QAbstractItemModel* grid = query->Grid()->model();
         ASSERT_NE(grid, nullptr);
         std::vector<std::string> firstColumn;
         for (int row = 0; row < grid->rowCount(); ++row)
             firstColumn.push_back(grid->index(row, 0).data().toString().toStdString());
         EXPECT_EQ(firstColumn, c.firstColumn);
-        EXPECT_FALSE(query->m_bModified);
+        EXPECT_FALSE(query->IsModified());
     }
     EXPECT_EQ(test_server::AdminRows("SHOW DATABASES LIKE '" + s_victim + "'").size(), 1u);
 }

@@ -38,7 +38,7 @@ protected:
     }
     CReportGrid* List() { return ActiveForm() ? ActiveForm()->findChild<CReportGrid*>() : nullptr; }
     void SelectRow(int row) { List()->selectRow(row); }
-    std::string TabCaption() const { return Captions().at(qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->currentIndex()); }
+    std::string TabCaption() const { return Captions().at(frame->TabHost()->currentIndex()); }
 
     // Runs the whole text of the current tab, which must be the query tab just opened.
     void ExecuteOpenedScript()
@@ -47,7 +47,7 @@ protected:
         ASSERT_NE(query, nullptr) << "no query tab is current";
         frame->OnCommand(ID_QUERY_EXECUTE);
         ASSERT_TRUE(WaitForRun(query));
-        EXPECT_EQ(query->m_bModified, 0) << "the script did not run cleanly: " << ActiveQueryText();
+        EXPECT_FALSE(query->IsModified()) << "the script did not run cleanly: " << ActiveQueryText();
     }
 
     // Edit on the named object in the browser that the Show command opens.

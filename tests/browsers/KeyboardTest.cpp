@@ -80,15 +80,15 @@ TEST_F(KeyboardTest, CtrlEnterBrowsesTablesAndViewsAndIsNotAvailableForRoutines)
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(ActiveQueryText(), "SELECT * FROM `item_labels`;");
     ASSERT_TRUE(WaitForRun(query));
-    EXPECT_EQ(query->m_grid->model()->rowCount(), 2);
+    EXPECT_EQ(query->Grid()->model()->rowCount(), 2);
     // In the query tab Ctrl+Enter is Execute, with the keyboard in the editor.
-    EXPECT_EQ(QApplication::focusWidget(), query->m_editor);
-    query->m_editor->SetText("SELECT 41 + 1 AS answer;");
+    EXPECT_EQ(QApplication::focusWidget(), query->Editor());
+    query->Editor()->SetText("SELECT 41 + 1 AS answer;");
     // The idle update enables Execute again once the run is over.
     RunEvents();
     Press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(WaitForRun(query));
-    EXPECT_EQ(query->m_grid->model()->index(0, 0).data().toString(), "42");
+    EXPECT_EQ(query->Grid()->model()->index(0, 0).data().toString(), "42");
     const size_t views = tabs->Views().size();
 
     ShowSelected(EObjectKind::Routine, "restock");

@@ -24,7 +24,7 @@ TEST_F(BrowserTest, BrowsersFollowTheObjectsAScriptCreatesAndDrops)
     Command(ID_DB_SHOW_QUERY);
     CMainSQLView* query = ActiveQuery();
     ASSERT_NE(query, nullptr);
-    query->m_editor->SetText("CREATE TABLE followed (a INT);\r\nCREATE VIEW followed_view AS SELECT a FROM followed;");
+    query->Editor()->SetText("CREATE TABLE followed (a INT);\r\nCREATE VIEW followed_view AS SELECT a FROM followed;");
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(WaitForRun(query));
 
@@ -39,7 +39,7 @@ TEST_F(BrowserTest, BrowsersFollowTheObjectsAScriptCreatesAndDrops)
     Command(ID_DB_SHOW_QUERY);
     query = ActiveQuery();
 
-    query->m_editor->SetText("DROP VIEW followed_view;\r\nDROP TABLE followed;");
+    query->Editor()->SetText("DROP VIEW followed_view;\r\nDROP TABLE followed;");
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(WaitForRun(query));
     EXPECT_THAT(Names(tables), Not(Contains("followed")));
@@ -61,7 +61,7 @@ TEST_F(BrowserTest, ClosingTheWindowWhileATabRunsAsksThenStopsItAndCloses)
     Command(ID_DB_SHOW_QUERY);
     CMainSQLView* query = ActiveQuery();
     ASSERT_NE(query, nullptr);
-    query->m_editor->SetText("SELECT SLEEP(60) AS window_sleep");
+    query->Editor()->SetText("SELECT SLEEP(60) AS window_sleep");
     QSignalSpy started(query, &CMainSQLView::StatementStarted);
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(started.wait(10000));

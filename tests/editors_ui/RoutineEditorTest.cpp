@@ -65,7 +65,7 @@ TEST_F(RoutineEditorTest, FunctionHasTwoColumnsAndTakesLengthsOnEveryType)
     AddParam("x", "integer", "11", "");
     ASSERT_EQ(List()->Model().RowCount(), 1);
     EXPECT_EQ(RowTexts(0), (std::vector<std::string>{"x", "integer(11)"}));
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
 
     Child<QLineEdit>(ActiveForm(), "name")->setText("f");
     Press("build");
@@ -80,7 +80,7 @@ TEST_F(RoutineEditorTest, FunctionHasTwoColumnsAndTakesLengthsOnEveryType)
     EXPECT_EQ(m_opener->m_opened[0],
               "CREATE FUNCTION f\r\n\r\n(   x  integer(11))\r\n  RETURNS varchar(10abc)\r\n"
               "  DETERMINISTIC\r\n  RETURN\r\n-- write your routine body here\r\n;");
-    EXPECT_EQ(m_tabs->Views()[0]->m_bModified, 0);
+    EXPECT_FALSE(m_tabs->Views()[0]->IsModified());
 }
 
 TEST_F(RoutineEditorTest, ProcedureHasThreeColumnsAndNoReturnType)
@@ -92,7 +92,7 @@ TEST_F(RoutineEditorTest, ProcedureHasThreeColumnsAndNoReturnType)
     EXPECT_EQ(List()->Model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "In/Out");
     EXPECT_FALSE(Child<QComboBox>(ActiveForm(), "returnType")->isEnabled());
     EXPECT_FALSE(Child<QLineEdit>(ActiveForm(), "length")->isEnabled());
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
 
     AddParam("a", "integer", "", "IN");
     AddParam("b", "varchar", "20", "OUT");
@@ -113,17 +113,17 @@ TEST_F(RoutineEditorTest, DeleteRemovesTheSelectedParameterOrSaysNothingIsSelect
     NewRoutine("procedure");
     AddParam("a", "integer", "", "IN");
     AddParam("b", "date", "", "INOUT");
-    Editor()->m_bModified = 0;
+    Editor()->SetModified(false);
     Press("delete");
     EXPECT_EQ(m_prompter.Texts(), std::vector<QString>{"Nothing is selected"});
     EXPECT_EQ(List()->Model().RowCount(), 2);
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
 
     SelectRow(0);
     Press("delete");
     ASSERT_EQ(List()->Model().RowCount(), 1);
     EXPECT_EQ(RowTexts(0)[0], "b");
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
 
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
     Press("add");
@@ -136,13 +136,13 @@ TEST_F(RoutineEditorTest, FlagFollowsNameAndLengthOnlyAndCloseAsks)
     Child<QCheckBox>(ActiveForm(), "deterministic")->setChecked(true);
     auto* returnType = Child<QComboBox>(ActiveForm(), "returnType");
     returnType->setCurrentIndex(1);
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     EXPECT_TRUE(m_tabs->CloseAllTabs());
 
     for (const char* box : {"name", "length"}) {
         NewRoutine("function");
         Child<QLineEdit>(ActiveForm(), box)->setText("1");
-        EXPECT_NE(Editor()->m_bModified, 0) << box;
+        EXPECT_TRUE(Editor()->IsModified()) << box;
         m_prompter.Answer(IDYES);
         EXPECT_FALSE(m_tabs->CloseAllTabs());
         m_prompter.Answer(IDNO);

@@ -50,11 +50,11 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
     m_opener->OpenEditor(EObjectKind::Table, {});
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(TabCaption(), "Table");
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     auto* name = Child<QLineEdit>(ActiveForm(), "name");
     EXPECT_TRUE(name->isEnabled());
     name->setText("t");
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
 
     AddField("id", "integer", "", false, "");
     AddField("title", "varchar", "20", true, "'x'");
@@ -83,7 +83,7 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
     EXPECT_EQ(TabCaption(), "SQL");
     auto* editor = dynamic_cast<CMainTableView*>(m_tabs->Views()[0].get());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->m_bModified, 0);
+    EXPECT_FALSE(editor->IsModified());
 }
 
 TEST_F(TableEditorTest, BuildMessagesComeInOrderAndOpenNothing)
@@ -106,7 +106,7 @@ TEST_F(TableEditorTest, BuildMessagesComeInOrderAndOpenNothing)
         EXPECT_EQ(asked.buttons, EButtons::Ok);
     }
     EXPECT_TRUE(m_opener->m_opened.empty());
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
 }
 
 TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
@@ -116,7 +116,7 @@ TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
     auto* name = Child<QLineEdit>(ActiveForm(), "name");
     EXPECT_EQ(name->text(), "loaded");
     EXPECT_FALSE(name->isEnabled());
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     ASSERT_EQ(List()->Model().RowCount(), 2);
     EXPECT_EQ(RowTexts(0)[0], "id");
     EXPECT_EQ(RowTexts(0)[1], "int(11)");
@@ -128,14 +128,14 @@ TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
 
     OpenExisting("loaded", "id int NOT NULL PRIMARY KEY");
     AddField("extra", "integer", "", true, "");
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
     Press("build");
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
     EXPECT_NE(m_opener->m_opened[0].find("ALTER TABLE"), std::string::npos);
     EXPECT_NE(m_opener->m_opened[0].find("ADD extra\tinteger"), std::string::npos);
     auto* editor = dynamic_cast<CMainTableView*>(m_tabs->Views()[0].get());
-    EXPECT_NE(editor->m_bModified, 0) << "an alter-mode build keeps the flag";
+    EXPECT_TRUE(editor->IsModified()) << "an alter-mode build keeps the flag";
 }
 
 TEST_F(TableEditorTest, EditingIntOpensIntegerWithItsLengthAndStoresIntegerAlone)
@@ -162,7 +162,7 @@ TEST_F(TableEditorTest, EditingIntOpensIntegerWithItsLengthAndStoresIntegerAlone
     EXPECT_EQ(shownLength, "11");
     EXPECT_EQ(Editor()->Definition().fields[0].type, "integer");
     EXPECT_EQ(RowTexts(0)[1], "integer");
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
     EXPECT_FALSE(Editor()->Definition().alterMode);
 }
 
@@ -199,11 +199,11 @@ TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
     Press("add");
     EXPECT_EQ(List()->Model().RowCount(), 0);
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     Child<QLineEdit>(ActiveForm(), "name")->setText("t");
     m_prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
     Press("add");
-    EXPECT_NE(Editor()->m_bModified, 0) << "a set flag stays set";
+    EXPECT_TRUE(Editor()->IsModified()) << "a set flag stays set";
 
     OpenExisting("kept", "a varchar(10)");
     SelectRow(0);
@@ -213,7 +213,7 @@ TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
     });
     Press("edit");
     EXPECT_EQ(RowTexts(0)[1], "varchar(10)");
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     EXPECT_TRUE(Editor()->Definition().alterMode);
     EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
 }
@@ -224,7 +224,7 @@ TEST_F(TableEditorTest, DeletingTheOnlyFieldOfAnExistingTableGivesACreateModeBui
     SelectRow(0);
     Press("delete");
     EXPECT_EQ(List()->Model().RowCount(), 0);
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
     Press("build");
     EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "At least one field is required"}));
     m_prompter.Clear();
@@ -247,7 +247,7 @@ TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected
         EXPECT_EQ(m_prompter.Messages()[0].caption, "");
     }
     EXPECT_EQ(List()->Model().RowCount(), 1);
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     EXPECT_TRUE(Editor()->Definition().alterMode);
 }
 
@@ -265,7 +265,7 @@ TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
     SelectRow(1);
     m_frame->OnCommand(ID_FIELD_KEY);
     EXPECT_TRUE(Editor()->Definition().fields[1].isKey);
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
     EXPECT_FALSE(Editor()->Definition().alterMode);
 
     m_prompter.OnDialog([](QDialog& dialog) { FillFieldDialog(dialog, "c", "date", "", true, ""); });

@@ -38,7 +38,7 @@ TEST_F(ViewEditorTest, NewViewBuiltUntouchedCarriesTheTemplate)
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(TabCaption(), "Table");
     EXPECT_EQ(Checked(), "none");
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     EXPECT_EQ(Body()->font().family(), m_frame->GetEditorFont().family());
     EXPECT_FALSE(Editor()->IsCommandEnabled(ID_FIELD_ADD));
 
@@ -47,16 +47,16 @@ TEST_F(ViewEditorTest, NewViewBuiltUntouchedCarriesTheTemplate)
     EXPECT_TRUE(m_prompter.Messages().empty());
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
     EXPECT_EQ(m_opener->m_opened[0], "CREATE VIEW v AS\r\n\r\nSELECT \r\n\r\n FROM \r\n\r\n\r\n;");
-    EXPECT_EQ(m_tabs->Views()[0]->m_bModified, 0);
+    EXPECT_FALSE(m_tabs->Views()[0]->IsModified());
 }
 
 TEST_F(ViewEditorTest, TypedBodyAndCheckOptionReachTheScript)
 {
     m_opener->OpenEditor(EObjectKind::View, {});
     Child<QRadioButton>(ActiveForm(), "local")->setChecked(true);
-    EXPECT_EQ(Editor()->m_bModified, 0) << "the check option does not set the flag";
+    EXPECT_FALSE(Editor()->IsModified()) << "the check option does not set the flag";
     Body()->setPlainText("select 1\nfrom dual");
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
     Name()->setText("v");
     Press("build");
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(ViewEditorTest, BuildNeedsANameAndABody)
         EXPECT_EQ(asked.buttons, EButtons::Ok);
     }
     EXPECT_TRUE(m_opener->m_opened.empty());
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
 }
 
 TEST_F(ViewEditorTest, PasteWithAnEmptyClipboardLeavesTheBodyAsItIs)
@@ -107,12 +107,12 @@ TEST_F(ViewEditorTest, PasteWithAnEmptyClipboardLeavesTheBodyAsItIs)
     QTest::keyClick(body, Qt::Key_Insert, Qt::ShiftModifier);
     body->paste();
     EXPECT_EQ(body->toPlainText(), before);
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("1"));
     QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(body->toPlainText().size(), before.size() + 1);
-    EXPECT_NE(Editor()->m_bModified, 0);
+    EXPECT_TRUE(Editor()->IsModified());
     QGuiApplication::clipboard()->clear();
 }
 
@@ -138,7 +138,7 @@ TEST_P(ViewEditorLoad, OpensOnTheStoredCheckOptionAndDefinition)
     EXPECT_FALSE(Name()->isEnabled());
     EXPECT_EQ(Checked(), GetParam().checked);
     EXPECT_NE(Body()->toPlainText().indexOf("`a` > 1"), -1) << Body()->toPlainText().toStdString();
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
     EXPECT_TRUE(m_tabs->CloseAllTabs());
     EXPECT_TRUE(m_prompter.Messages().empty());
 }
@@ -154,7 +154,7 @@ TEST_F(ViewEditorTest, MissingViewOpensOnNoneWithAnEmptyBody)
     EXPECT_EQ(Checked(), "none");
     EXPECT_EQ(Body()->toPlainText(), "");
     EXPECT_FALSE(Name()->isEnabled());
-    EXPECT_EQ(Editor()->m_bModified, 0);
+    EXPECT_FALSE(Editor()->IsModified());
 }
 
 TEST_F(ViewEditorTest, CloseAsksWhileModifiedAndBodyFillsTheForm)

@@ -60,7 +60,7 @@ std::vector<CMainSQLView*> QueryTabs(CMainFrame& frame)
 void PrintTexts(CMainFrame& frame)
 {
     for (CMainSQLView* view : QueryTabs(frame))
-        std::printf("text %s\n", ToHex(view->m_editor->GetText()).c_str());
+        std::printf("text %s\n", ToHex(view->Editor()->GetText()).c_str());
 }
 
 // Types the text with key events; a line feed is the Return key.
@@ -91,7 +91,7 @@ void TypeTabs(std::vector<std::string> texts)
     // No event is handled while typing, so every tab's write follows its last key.
     for (const std::string& text : texts) {
         frame->OnCommand(ID_DB_SHOW_QUERY);
-        Type(QueryTabs(*frame).back()->m_editor, text);
+        Type(QueryTabs(*frame).back()->Editor(), text);
     }
     auto written = std::make_shared<std::set<qint64>>();
     const size_t tabs = texts.size();

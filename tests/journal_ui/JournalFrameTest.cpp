@@ -103,7 +103,7 @@ protected:
         return CTabJournal(store.Db()).Tabs(Journal().SessionId());
     }
     QString Status() const { return frame->StatusLabel()->text(); }
-    QTabWidget* Host() { return qobject_cast<QTabWidget*>(frame->GetTabHostWindow()); }
+    QTabWidget* Host() { return frame->TabHost(); }
 
     CPrivateHome home;
     CScriptedPrompter prompter;
@@ -117,7 +117,7 @@ TEST_F(JournalFrameTest, TypingIsWrittenOnceShortlyAfterItStops)
     Start();
     CMainSQLView* tab = OpenQuery();
     QSignalSpy written(&Journal(), &CJournalKeeper::TabWritten);
-    QTest::keyClicks(tab->m_editor, QStringLiteral("SELECT 42;"));
+    QTest::keyClicks(tab->Editor(), QStringLiteral("SELECT 42;"));
     ASSERT_TRUE(written.wait(3000));
     // Ten keys, one write.
     EXPECT_FALSE(written.wait(CJournalKeeper::kDebounceMs + 300));
@@ -125,7 +125,7 @@ TEST_F(JournalFrameTest, TypingIsWrittenOnceShortlyAfterItStops)
 
     const std::vector<CJournalTab> tabs = JournalTabs();
     ASSERT_EQ(tabs.size(), 1u);
-    EXPECT_EQ(tabs[0].text, tab->m_editor->GetText());
+    EXPECT_EQ(tabs[0].text, tab->Editor()->GetText());
     EXPECT_EQ(tabs[0].text, "SELECT 42;-- Type your SQL expression here\r\n\r\n");
     EXPECT_EQ(tabs[0].cursor, 10);
     EXPECT_EQ(tabs[0].caption, "SQL");
@@ -133,12 +133,12 @@ TEST_F(JournalFrameTest, TypingIsWrittenOnceShortlyAfterItStops)
     EXPECT_TRUE(tabs[0].file.empty());
 
     // A cursor that moved alone is written too, the text left as it is.
-    QTextCursor cursor = tab->m_editor->textCursor();
+    QTextCursor cursor = tab->Editor()->textCursor();
     cursor.setPosition(3);
-    tab->m_editor->setTextCursor(cursor);
+    tab->Editor()->setTextCursor(cursor);
     ASSERT_TRUE(written.wait(3000));
     EXPECT_EQ(JournalTabs().at(0).cursor, 3);
-    EXPECT_EQ(JournalTabs().at(0).text, tab->m_editor->GetText());
+    EXPECT_EQ(JournalTabs().at(0).text, tab->Editor()->GetText());
 }
 
 TEST_F(JournalFrameTest, ATabWithOnlyTheTemplateIsNotKept)
@@ -177,8 +177,8 @@ TEST_F(JournalFrameTest, ClosedTabsAreKeptAndReopenFromHistory)
 {
     Start();
     CMainSQLView* tab = OpenQuery();
-    QTest::keyClicks(tab->m_editor, QStringLiteral("-- closed by mistake"));
-    const std::string text = tab->m_editor->GetText();
+    QTest::keyClicks(tab->Editor(), QStringLiteral("-- closed by mistake"));
+    const std::string text = tab->Editor()->GetText();
     QSignalSpy written(&Journal(), &CJournalKeeper::TabWritten);
     prompter.Answer(IDNO);
     frame->Tabs().CloseActiveTab();
@@ -202,8 +202,8 @@ TEST_F(JournalFrameTest, ClosedTabsAreKeptAndReopenFromHistory)
     frame->OnCommand(ID_QUERY_HISTORY);
     auto* reopened = dynamic_cast<CMainSQLView*>(frame->Tabs().ActiveView());
     ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(reopened->m_editor->GetText(), text);
-    EXPECT_TRUE(reopened->m_bModified);
+    EXPECT_EQ(reopened->Editor()->GetText(), text);
+    EXPECT_TRUE(reopened->IsModified());
 }
 
 TEST_F(JournalFrameTest, HistoryPutsTheStatementAtTheCursorOrInANewTab)
@@ -218,9 +218,9 @@ TEST_F(JournalFrameTest, HistoryPutsTheStatementAtTheCursorOrInANewTab)
         ASSERT_TRUE(kept.wait(3000));
 
     CMainSQLView* tab = OpenQuery("AB");
-    QTextCursor cursor = tab->m_editor->textCursor();
+    QTextCursor cursor = tab->Editor()->textCursor();
     cursor.setPosition(1);
-    tab->m_editor->setTextCursor(cursor);
+    tab->Editor()->setTextCursor(cursor);
     auto pick = [this](const QString& search, int rows) {
         prompter.OnDialog([search, rows](QDialog& dialog) {
             auto& history = dynamic_cast<CHistoryDlg&>(dialog);
@@ -233,8 +233,8 @@ TEST_F(JournalFrameTest, HistoryPutsTheStatementAtTheCursorOrInANewTab)
     };
     pick(QStringLiteral("orders"), 1);
     frame->OnCommand(ID_QUERY_HISTORY);
-    EXPECT_EQ(tab->m_editor->GetText(), "ASELECT * FROM ordersB");
-    EXPECT_TRUE(tab->m_bModified);
+    EXPECT_EQ(tab->Editor()->GetText(), "ASELECT * FROM ordersB");
+    EXPECT_TRUE(tab->IsModified());
 
     // No query tab active: a new one holds it.
     frame->Tabs().CloseAllTabs();
@@ -245,7 +245,7 @@ TEST_F(JournalFrameTest, HistoryPutsTheStatementAtTheCursorOrInANewTab)
     frame->OnCommand(ID_QUERY_HISTORY);
     auto* added = dynamic_cast<CMainSQLView*>(frame->Tabs().ActiveView());
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->m_editor->GetText(), "UPDATE customers SET x = 1");
+    EXPECT_EQ(added->Editor()->GetText(), "UPDATE customers SET x = 1");
 }
 
 TEST_F(JournalFrameTest, EveryStatementRunIsInTheHistoryWithoutItsPassword)
@@ -304,7 +304,7 @@ TEST_F(JournalFrameTest, EveryStatementRunIsInTheHistoryWithoutItsPassword)
 TEST_F(JournalFrameTest, ANormalExitLeavesNothingToRestore)
 {
     Start();
-    QTest::keyClicks(OpenQuery()->m_editor, QStringLiteral("-- gone at exit"));
+    QTest::keyClicks(OpenQuery()->Editor(), QStringLiteral("-- gone at exit"));
     CloseWindow();
     prompter.Clear();
     Start();
@@ -321,10 +321,10 @@ TEST_F(JournalFrameTest, KeptTabsReopenAtTheNextStartWithoutAsking)
     EXPECT_NE(FileBytes(home.Dir().File("program/config")).find("<settings><keep_tabs>1</keep_tabs></settings>"), std::string::npos);
     CMainSQLView* first = OpenQuery("SELECT 'first';");
     CMainSQLView* second = OpenQuery();
-    QTest::keyClicks(second->m_editor, QStringLiteral("-- second"));
-    first->m_bModified = 0;
-    const std::string texts[] = {first->m_editor->GetText(), second->m_editor->GetText()};
-    const int cursor = second->m_editor->textCursor().position();
+    QTest::keyClicks(second->Editor(), QStringLiteral("-- second"));
+    first->SetModified(false);
+    const std::string texts[] = {first->Editor()->GetText(), second->Editor()->GetText()};
+    const int cursor = second->Editor()->textCursor().position();
     CloseWindow();
 
     config->LoadStartup();
@@ -336,13 +336,13 @@ TEST_F(JournalFrameTest, KeptTabsReopenAtTheNextStartWithoutAsking)
     for (int i = 0; i < 2; ++i) {
         auto* view = dynamic_cast<CMainSQLView*>(frame->Tabs().FindView(Host()->widget(i)));
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->m_editor->GetText(), texts[i]) << i;
+        EXPECT_EQ(view->Editor()->GetText(), texts[i]) << i;
         // The tab with unsaved work says so.
         EXPECT_EQ(Host()->tabText(i), i == 1 ? QStringLiteral("SQL*") : QStringLiteral("SQL"));
-        EXPECT_EQ(view->m_bModified != 0, i == 1) << i;
+        EXPECT_EQ(view->IsModified(), i == 1) << i;
     }
     auto* last = dynamic_cast<CMainSQLView*>(frame->Tabs().FindView(Host()->widget(1)));
-    EXPECT_EQ(last->m_editor->textCursor().position(), cursor);
+    EXPECT_EQ(last->Editor()->textCursor().position(), cursor);
 }
 
 TEST_F(JournalFrameTest, AnExitATabRefusedClosesOnlyTheTabsItClosed)
@@ -386,7 +386,7 @@ TEST_F(JournalFrameTest, AFiveMegabyteTabIsWrittenWhole)
     const std::vector<CJournalTab> tabs = JournalTabs();
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_TRUE(tabs[0].text == text);
-    EXPECT_EQ(tabs[0].text.size(), tab->m_editor->GetText().size());
+    EXPECT_EQ(tabs[0].text.size(), tab->Editor()->GetText().size());
 }
 
 TEST(JournalPlainText, IsTheDocumentsPlainText)
@@ -417,7 +417,7 @@ TEST_F(JournalFrameTest, ADoubleClickPicksTheRow)
     frame->OnCommand(ID_QUERY_HISTORY);
     auto* added = dynamic_cast<CMainSQLView*>(frame->Tabs().ActiveView());
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->m_editor->GetText(), "SELECT 'older'");
+    EXPECT_EQ(added->Editor()->GetText(), "SELECT 'older'");
 }
 
 TEST_F(JournalFrameTest, TheSettingIsOffWithoutTheElement)
@@ -445,7 +445,7 @@ TEST_F(JournalFrameTest, AnUnusableStateDatabaseIsSaidOnceAndNothingElseChanges)
     EXPECT_EQ(Status().left(31), QStringLiteral("Query tabs are not being kept: "));
     EXPECT_FALSE(Journal().IsKeeping());
     CMainSQLView* tab = OpenQuery();
-    QTest::keyClicks(tab->m_editor, QStringLiteral("-- still works"));
+    QTest::keyClicks(tab->Editor(), QStringLiteral("-- still works"));
     RunEvents();
     prompter.Answer(IDNO);
     frame->Tabs().CloseActiveTab();
@@ -500,7 +500,7 @@ TEST_F(JournalFrameTest, AFullDiskIsSaidInTheStatusBar)
     // Once there is room again, the next write goes through.
     tab->InsertText("y");
     ASSERT_TRUE(written.wait(3000));
-    EXPECT_EQ(JournalTabs().at(0).text.size(), tab->m_editor->GetText().size());
+    EXPECT_EQ(JournalTabs().at(0).text.size(), tab->Editor()->GetText().size());
 }
 
 TEST_F(JournalFrameTest, FailingWritesAreSaidOnlyOnce)

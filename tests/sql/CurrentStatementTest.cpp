@@ -28,10 +28,10 @@ const std::string kScript =
 // The first cell and header of the grid, or the message text.
 std::string Outcome(CMainSQLView* view)
 {
-    if (view->m_lowerPane->currentWidget() == view->m_gridPane)
-        return view->m_grid->model()->headerData(0, Qt::Horizontal).toString().toStdString() + "=" +
-               view->m_grid->model()->index(0, 0).data().toString().toStdString();
-    return view->m_message->toPlainText().toStdString();
+    if (view->LowerPane()->currentWidget() == view->GridPane())
+        return view->Grid()->model()->headerData(0, Qt::Horizontal).toString().toStdString() + "=" +
+               view->Grid()->model()->index(0, 0).data().toString().toStdString();
+    return view->Message()->toPlainText().toStdString();
 }
 
 void PlaceCursor(CSQLQueryView* editor, const QString& at, int shift)
@@ -49,7 +49,7 @@ TEST_F(QueryTabTest, ExecuteCurrentStatementRunsTheStatementUnderTheCursor)
 {
     test_server::Admin("DROP PROCEDURE IF EXISTS " + s_database + ".cur_p");
     CMainSQLView* view = Open(kScript);
-    view->m_bModified = 0;
+    view->SetModified(false);
 
     struct Step
     {
@@ -68,7 +68,7 @@ TEST_F(QueryTabTest, ExecuteCurrentStatementRunsTheStatementUnderTheCursor)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.at);
-        PlaceCursor(view->m_editor, QString::fromUtf8(step.at), step.shift);
+        PlaceCursor(view->Editor(), QString::fromUtf8(step.at), step.shift);
         Command(ID_QUERY_EXECUTE_CURRENT);
         if (step.outcome.empty()) {
             // The CREATE ran on its own: the routine exists, the CALL did not run yet.
@@ -82,19 +82,19 @@ TEST_F(QueryTabTest, ExecuteCurrentStatementRunsTheStatementUnderTheCursor)
         // One statement ran, on its own.
         EXPECT_TRUE(frame->StatusText().startsWith("Ran 1 statement in ")) << frame->StatusText().toStdString();
     }
-    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_FALSE(view->IsModified());
     test_server::Admin("DROP PROCEDURE " + s_database + ".cur_p");
 }
 
 TEST_F(QueryTabTest, ExecuteCurrentStatementAfterTheLastOneRunsNothingAndSaysSo)
 {
     CMainSQLView* view = Open("SELECT 5 AS five;\r\n-- the end\r\n");
-    view->m_editor->moveCursor(QTextCursor::End);
+    view->Editor()->moveCursor(QTextCursor::End);
     Command(ID_QUERY_EXECUTE_CURRENT);
-    EXPECT_EQ(view->m_lowerPane->currentIndex(), 0);
+    EXPECT_EQ(view->LowerPane()->currentIndex(), 0);
     EXPECT_EQ(frame->StatusText(), "No statement at or after the cursor");
 
-    PlaceCursor(view->m_editor, QStringLiteral("five"), 0);
+    PlaceCursor(view->Editor(), QStringLiteral("five"), 0);
     Command(ID_QUERY_EXECUTE_CURRENT);
     EXPECT_EQ(Outcome(view), "five=5");
 }
@@ -104,17 +104,17 @@ TEST_F(QueryTabTest, F9RunsTheSelectionWhenThereIsOneElseTheWholeText)
     CMainSQLView* view = Open("SELECT 1 AS one;\r\nSELECT 2 AS two;");
     Command(ID_QUERY_EXECUTE_KEY);
     EXPECT_EQ(Outcome(view), "two=2");
-    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_FALSE(view->IsModified());
 
-    view->m_bModified = 1;
-    QTextCursor cursor = view->m_editor->textCursor();
+    view->SetModified(true);
+    QTextCursor cursor = view->Editor()->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(16, QTextCursor::KeepAnchor);
-    view->m_editor->setTextCursor(cursor);
+    view->Editor()->setTextCursor(cursor);
     Command(ID_QUERY_EXECUTE_KEY);
     EXPECT_EQ(Outcome(view), "one=1");
     // A selection run leaves the flag alone.
-    EXPECT_EQ(view->m_bModified, 1);
+    EXPECT_TRUE(view->IsModified());
 }
 
 // A failing statement is selected where it stands in the editor, also when
@@ -129,9 +129,9 @@ TEST_F(QueryTabTest, AFailingCurrentStatementIsSelectedInPlace)
     for (const auto& [script, failing] : cases) {
         SCOPED_TRACE(script);
         CMainSQLView* view = Open(script);
-        PlaceCursor(view->m_editor, QStringLiteral("nosuch"), 2);
+        PlaceCursor(view->Editor(), QStringLiteral("nosuch"), 2);
         Command(ID_QUERY_EXECUTE_CURRENT);
         EXPECT_NE(Outcome(view).find("nosuch_col"), std::string::npos) << Outcome(view);
-        EXPECT_EQ(view->m_editor->textCursor().selectedText().toStdString(), failing);
+        EXPECT_EQ(view->Editor()->textCursor().selectedText().toStdString(), failing);
     }
 }

@@ -132,19 +132,19 @@ protected:
 TEST_F(ExportTest, AMillionRowsEqualTheCommandLineClientsOutput)
 {
     CMainSQLView* view = ShowResult(kMillion);
-    EXPECT_TRUE(view->m_results->m_countLine->text().startsWith(u"200 of 1,000,000 rows"_s));
-    QSignalSpy progress(view->m_results->m_progress, &QProgressBar::valueChanged);
-    QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
+    EXPECT_TRUE(view->Results()->CountLine()->text().startsWith(u"200 of 1,000,000 rows"_s));
+    QSignalSpy progress(view->Results()->Progress(), &QProgressBar::valueChanged);
+    QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
     const QString path = TempPath(u"million.csv"_s);
-    view->m_results->StartExport(Request(path));
-    EXPECT_TRUE(view->m_results->IsExporting());
-    EXPECT_TRUE(view->m_results->m_progress->isVisible());
+    view->Results()->StartExport(Request(path));
+    EXPECT_TRUE(view->Results()->IsExporting());
+    EXPECT_TRUE(view->Results()->Progress()->isVisible());
     ASSERT_TRUE(finished.wait(120000));
     EXPECT_EQ(Outcome(finished).end, CExportOutcome::EEnd::Done);
     EXPECT_EQ(Outcome(finished).rows, 1000000u);
     EXPECT_GT(progress.count(), 10) << "the bar moves as the rows come";
-    EXPECT_FALSE(view->m_results->m_progress->isVisible());
-    EXPECT_EQ(view->m_results->m_taskLine->text(), u"Exported 1,000,000 rows to "_s + path);
+    EXPECT_FALSE(view->Results()->Progress()->isVisible());
+    EXPECT_EQ(view->Results()->TaskLine()->text(), u"Exported 1,000,000 rows to "_s + path);
     EXPECT_EQ(Files(), QStringList{u"million.csv"_s}) << "no temporary file is left";
 
     const std::string ours = ReadBytes(path);
@@ -180,9 +180,9 @@ TEST_F(ExportTest, CancelEndsWithinASecondLeavesNoFileAndStopsTheServer)
                                           std::string(c.marker) + "%' AND DB = '" + s_database +
                                           "' AND ID <> CONNECTION_ID()") != std::vector<std::string>{"0"};
         };
-        QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
-        QSignalSpy progress(view->m_results->m_progress, &QProgressBar::valueChanged);
-        view->m_results->StartExport(Request(TempPath(u"cancelled.csv"_s)));
+        QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
+        QSignalSpy progress(view->Results()->Progress(), &QProgressBar::valueChanged);
+        view->Results()->StartExport(Request(TempPath(u"cancelled.csv"_s)));
         if (c.afterRows)
             ASSERT_TRUE(progress.wait(20000)) << c.script;
         else
@@ -191,20 +191,20 @@ TEST_F(ExportTest, CancelEndsWithinASecondLeavesNoFileAndStopsTheServer)
 
         QElapsedTimer timer;
         timer.start();
-        view->m_results->CancelExport();
+        view->Results()->CancelExport();
         ASSERT_TRUE(finished.wait(5000)) << c.script;
         EXPECT_LT(timer.elapsed(), TimeLimitMs(1000)) << c.script;
         EXPECT_EQ(Outcome(finished).end, CExportOutcome::EEnd::Cancelled);
         EXPECT_EQ(Files(), QStringList()) << "neither the file nor a temporary one";
-        EXPECT_EQ(view->m_results->m_taskLine->text(), u"Export to "_s + TempPath(u"cancelled.csv"_s) + u" cancelled"_s);
+        EXPECT_EQ(view->Results()->TaskLine()->text(), u"Export to "_s + TempPath(u"cancelled.csv"_s) + u" cancelled"_s);
         EXPECT_TRUE(prompter.Messages().empty());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 5000)) << "the server stops too: " << c.script;
 
         // The tab runs on.
-        view->m_editor->SetText("SELECT 2 AS two");
+        view->Editor()->SetText("SELECT 2 AS two");
         Command(ID_QUERY_EXECUTE);
-        ASSERT_EQ(view->m_grid->model()->rowCount(), 1);
-        EXPECT_EQ(view->m_grid->model()->index(0, 0).data().toString(), u"2"_s);
+        ASSERT_EQ(view->Grid()->model()->rowCount(), 1);
+        EXPECT_EQ(view->Grid()->model()->index(0, 0).data().toString(), u"2"_s);
         tabs->CloseActiveTab();
     }
 }
@@ -224,26 +224,26 @@ TEST_F(ExportTest, TargetsThatCannotBeWrittenSayWhichAndWhy)
     CMainSQLView* view = ShowResult(text);
     for (const auto& c : cases) {
         prompter.Clear();
-        QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
-        view->m_results->StartExport(Request(c.path));
+        QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
+        view->Results()->StartExport(Request(c.path));
         ASSERT_TRUE(finished.wait(20000));
         EXPECT_EQ(Outcome(finished).end, CExportOutcome::EEnd::Failed);
         ASSERT_EQ(prompter.Messages().size(), 1u);
         EXPECT_EQ(prompter.Messages()[0].text, u"Could not export to \""_s + c.path + u"\": "_s + QString::fromUtf8(c.reason));
-        EXPECT_EQ(view->m_results->m_taskLine->text(), u"Export failed"_s);
+        EXPECT_EQ(view->Results()->TaskLine()->text(), u"Export failed"_s);
     }
     EXPECT_EQ(Files(), QStringList());
     EXPECT_EQ(QDir(TempPath(u"folder"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    EXPECT_EQ(view->m_editor->GetText(), text) << "the tab's text is untouched";
+    EXPECT_EQ(view->Editor()->GetText(), text) << "the tab's text is untouched";
 }
 
 // What only the tab's connection has is not there for the export: it says so.
 TEST_F(ExportTest, AStatementThatFailsOnTheExportsConnectionSaysWhy)
 {
     CMainSQLView* view = ShowResult("CREATE TEMPORARY TABLE mine (a INT); INSERT INTO mine VALUES (1); SELECT a FROM mine");
-    QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
+    QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
     const QString path = TempPath(u"mine.csv"_s);
-    view->m_results->StartExport(Request(path));
+    view->Results()->StartExport(Request(path));
     ASSERT_TRUE(finished.wait(20000));
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_EQ(prompter.Messages()[0].text, u"Could not export to \""_s + path +
@@ -258,14 +258,14 @@ TEST_F(ExportTest, TheDialogAsksForTheFileAndTheFormat)
     const QString path = TempPath(u"rows.jsonl"_s);
     prompter.OnDialog([&](QDialog& dialog) {
         auto& export_ = dynamic_cast<CExportDlg&>(dialog);
-        EXPECT_FALSE(export_.m_buttons->button(QDialogButtonBox::Ok)->isEnabled()) << "no file yet";
-        export_.m_file->setText(path);
-        export_.m_format->setCurrentIndex(1);
-        EXPECT_FALSE(export_.m_separator->isEnabled());
-        export_.m_buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_FALSE(export_.Buttons()->button(QDialogButtonBox::Ok)->isEnabled()) << "no file yet";
+        export_.FileBox()->setText(path);
+        export_.FormatBox()->setCurrentIndex(1);
+        EXPECT_FALSE(export_.SeparatorBox()->isEnabled());
+        export_.Buttons()->button(QDialogButtonBox::Ok)->click();
     });
-    QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
-    std::unique_ptr<QMenu> menu(view->m_grid->CreateContextMenu(nullptr));
+    QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
+    std::unique_ptr<QMenu> menu(view->Grid()->CreateContextMenu(nullptr));
     const QList<QAction*> actions = menu->actions();
     const auto exportAction = std::find_if(actions.begin(), actions.end(),
                                            [](QAction* action) { return action->text() == u"Export..."_s; });

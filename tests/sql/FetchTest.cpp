@@ -25,8 +25,8 @@ class FetchTest : public QueryTabTest
 protected:
     static bool Offers(CMainSQLView* view)
     {
-        const bool buttons = view->m_results->m_fetchMore->isVisible() && view->m_results->m_fetchAll->isVisible();
-        std::unique_ptr<QMenu> menu(view->m_grid->CreateContextMenu(nullptr));
+        const bool buttons = view->Results()->FetchMoreButton()->isVisible() && view->Results()->FetchAllButton()->isVisible();
+        std::unique_ptr<QMenu> menu(view->Grid()->CreateContextMenu(nullptr));
         for (QAction* action : menu->actions()) {
             if (action->text().startsWith(u"Fetch"_s)) {
                 EXPECT_EQ(action->isEnabled(), buttons) << action->text().toStdString();
@@ -35,7 +35,7 @@ protected:
         return buttons;
     }
 
-    static QString CountLine(CMainSQLView* view) { return view->m_results->m_countLine->text(); }
+    static QString CountLine(CMainSQLView* view) { return view->Results()->CountLine()->text(); }
 };
 
 TEST_F(FetchTest, FetchMoreAddsAThousandRowsUntilAllAreHeld)
@@ -43,46 +43,46 @@ TEST_F(FetchTest, FetchMoreAddsAThousandRowsUntilAllAreHeld)
     CMainSQLView* view = ShowResult("SELECT seq FROM seq_1_to_2500");
     ASSERT_TRUE(Offers(view));
     for (const int held : {1200, 2200, 2500}) {
-        view->m_results->m_fetchMore->click();
+        view->Results()->FetchMoreButton()->click();
         EXPECT_TRUE(view->IsRunning());
         ASSERT_TRUE(WaitForRun(view));
-        ASSERT_EQ(view->m_grid->model()->rowCount(), held);
-        EXPECT_EQ(view->m_grid->model()->index(held - 1, 0).data().toString(), QString::number(held));
+        ASSERT_EQ(view->Grid()->model()->rowCount(), held);
+        EXPECT_EQ(view->Grid()->model()->index(held - 1, 0).data().toString(), QString::number(held));
         const QString counted = held == 2500 ? u"2,500 rows"_s : QLocale(QLocale::English).toString(held) +
                                                                       u" of 2,500 rows"_s;
         EXPECT_TRUE(CountLine(view).startsWith(counted + u" \u00B7 "_s)) << CountLine(view).toStdString();
-        EXPECT_EQ(view->m_results->m_taskLine->text(),
+        EXPECT_EQ(view->Results()->TaskLine()->text(),
                   u"Fetched "_s + QLocale(QLocale::English).toString(held) + u" rows"_s);
     }
     EXPECT_FALSE(Offers(view)) << "every row is held";
-    EXPECT_FALSE(view->m_results->m_progress->isVisible());
+    EXPECT_FALSE(view->Results()->Progress()->isVisible());
 }
 
 TEST_F(FetchTest, FetchAllAsksFirstAboveAHundredThousandRows)
 {
     CMainSQLView* view = ShowResult("SELECT seq FROM seq_1_to_150000");
     prompter.Answer(IDNO);
-    view->m_results->m_fetchAll->click();
+    view->Results()->FetchAllButton()->click();
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_EQ(prompter.Messages()[0].text, u"Fetch all 150,000 rows? Every one of them is then held in memory."_s);
     EXPECT_EQ(prompter.Messages()[0].buttons, EButtons::YesNo);
     EXPECT_FALSE(view->IsRunning());
-    EXPECT_EQ(view->m_grid->model()->rowCount(), 200);
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 200);
 
     prompter.Answer(IDYES);
-    view->m_results->m_fetchAll->click();
+    view->Results()->FetchAllButton()->click();
     ASSERT_TRUE(WaitForRun(view));
-    EXPECT_EQ(view->m_grid->model()->rowCount(), 150000);
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 150000);
     EXPECT_TRUE(CountLine(view).startsWith(u"150,000 rows \u00B7 "_s));
     EXPECT_FALSE(Offers(view));
 
     // At most a hundred thousand: no question.
     prompter.Clear();
     CMainSQLView* small = ShowResult("SELECT seq FROM seq_1_to_1000");
-    small->m_results->OnFetchAll();
+    small->Results()->OnFetchAll();
     ASSERT_TRUE(WaitForRun(small));
     EXPECT_TRUE(prompter.Messages().empty());
-    EXPECT_EQ(small->m_grid->model()->rowCount(), 1000);
+    EXPECT_EQ(small->Grid()->model()->rowCount(), 1000);
 }
 
 // The limit comes from a one-row table (a constant for the server), so the
@@ -96,29 +96,29 @@ TEST_F(FetchTest, CancelDuringFetchAllEndsWithinASecondAndKeepsTheRows)
     ASSERT_TRUE(Offers(view));
     test_server::Admin("UPDATE `" + s_database + "`.lim SET n = 5000000");
 
-    QSignalSpy progress(view->m_results->m_progress, &QProgressBar::valueChanged);
-    view->m_results->m_fetchAll->click();
+    QSignalSpy progress(view->Results()->Progress(), &QProgressBar::valueChanged);
+    view->Results()->FetchAllButton()->click();
     ASSERT_TRUE(view->IsRunning());
     ASSERT_TRUE(progress.wait(20000)) << "the bar moves as the rows come";
-    EXPECT_TRUE(view->m_results->m_progress->isVisible());
-    EXPECT_TRUE(view->m_results->m_taskLine->text().startsWith(u"Fetching "_s));
+    EXPECT_TRUE(view->Results()->Progress()->isVisible());
+    EXPECT_TRUE(view->Results()->TaskLine()->text().startsWith(u"Fetching "_s));
     EXPECT_FALSE(Offers(view)) << "not while the tab's connection is busy";
 
     QElapsedTimer timer;
     timer.start();
-    view->m_results->m_cancel->click();
+    view->Results()->CancelButton()->click();
     ASSERT_TRUE(WaitForRun(view, 5000));
     EXPECT_LT(timer.elapsed(), TimeLimitMs(1000));
-    EXPECT_EQ(view->m_results->m_taskLine->text(), u"Fetch cancelled: the rows shown are kept"_s);
-    EXPECT_EQ(view->m_grid->model()->rowCount(), 200);
+    EXPECT_EQ(view->Results()->TaskLine()->text(), u"Fetch cancelled: the rows shown are kept"_s);
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 200);
     EXPECT_TRUE(CountLine(view).startsWith(u"200 of 300 rows"_s));
-    EXPECT_FALSE(view->m_results->m_progress->isVisible());
+    EXPECT_FALSE(view->Results()->Progress()->isVisible());
 
     // The tab's connection runs on.
-    view->m_editor->SetText("SELECT 3 AS three");
+    view->Editor()->SetText("SELECT 3 AS three");
     Command(ID_QUERY_EXECUTE);
-    ASSERT_EQ(view->m_grid->model()->rowCount(), 1);
-    EXPECT_EQ(view->m_grid->model()->index(0, 0).data().toString(), u"3"_s);
+    ASSERT_EQ(view->Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(view->Grid()->model()->index(0, 0).data().toString(), u"3"_s);
 }
 
 // A statement that would do more than read when run again is not.
@@ -127,7 +127,7 @@ TEST_F(FetchTest, OnlyStatementsThatOnlyReadAreRunAgain)
     for (const char* script : {"SELECT seq, GET_LOCK('fetch_test', 0) AS l FROM seq_1_to_300",
                                "SET @n = 0; SELECT seq, @n := @n + 1 AS n FROM seq_1_to_300"}) {
         CMainSQLView* view = ShowResult(script);
-        EXPECT_EQ(view->m_grid->model()->rowCount(), 200) << script;
+        EXPECT_EQ(view->Grid()->model()->rowCount(), 200) << script;
         EXPECT_FALSE(Offers(view)) << script;
         tabs->CloseActiveTab();
     }

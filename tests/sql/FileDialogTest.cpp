@@ -74,7 +74,7 @@ TEST_F(FileDialogTest, StartInTheTabsFolderElseTheLastUsedElseHome)
     Command(ID_QUERY_LOAD);
 
     // The first tab's file is in a, though b was used last.
-    qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentWidget(first->GetViewWindow());
+    frame->TabHost()->setCurrentWidget(first->GetViewWindow());
     Pick(QStringLiteral("a/three.sql"));
     Command(ID_QUERY_SAVE_AS);
 
@@ -91,7 +91,7 @@ TEST_F(FileDialogTest, StartInTheTabsFolderElseTheLastUsedElseHome)
     Pick(QStringLiteral("b/six.sql"));
     Command(ID_QUERY_SAVE);
     QDir(Folder("gone")).removeRecursively();
-    qobject_cast<QTabWidget*>(frame->GetTabHostWindow())->setCurrentWidget(gone->GetViewWindow());
+    frame->TabHost()->setCurrentWidget(gone->GetViewWindow());
     Pick(QStringLiteral("a/seven.sql"));
     Command(ID_QUERY_SAVE_AS);
     EXPECT_EQ(gone->FileName(), TempPath(QStringLiteral("a/seven.sql")));
@@ -113,7 +113,7 @@ TEST_F(FileDialogTest, SaveAsAlwaysAsksAndTheNewFileBecomesTheTabs)
     Command(ID_QUERY_SAVE);
     EXPECT_EQ(Title(view), std::make_pair(std::string("first.sql"), TempPath("a/first.sql").toStdString()));
 
-    QTest::keyClicks(view->m_editor, "x");
+    QTest::keyClicks(view->Editor(), "x");
     EXPECT_EQ(Title(view).first, "first.sql*");
 
     Pick(QStringLiteral("b/second"));
@@ -125,7 +125,7 @@ TEST_F(FileDialogTest, SaveAsAlwaysAsksAndTheNewFileBecomesTheTabs)
     EXPECT_EQ(ReadBytes(TempPath(QStringLiteral("a/first.sql"))), "SELECT 1;");
 
     // A cancelled Save as keeps the tab's file and its flag.
-    QTest::keyClicks(view->m_editor, "y");
+    QTest::keyClicks(view->Editor(), "y");
     prompter.OnDialog([](QDialog& dialog) { dialog.reject(); });
     Command(ID_QUERY_SAVE_AS);
     EXPECT_EQ(view->FileName(), TempPath(QStringLiteral("b/second.sql")));

@@ -22,17 +22,17 @@ TEST_F(QueryTabTest, LoadAndSaveKeepTheBytes)
         PickFile(path);
         Command(ID_QUERY_LOAD);
         EXPECT_TRUE(prompter.Messages().empty());
-        EXPECT_EQ(view->m_editor->GetText(), bytes);
-        EXPECT_EQ(view->m_bModified, 0);
+        EXPECT_EQ(view->Editor()->GetText(), bytes);
+        EXPECT_FALSE(view->IsModified());
 
         // The loaded file is the tab's file: Save writes it back without asking.
-        view->m_editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(view->m_editor, "x");
-        EXPECT_EQ(view->m_bModified, 1);
+        view->Editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(view->Editor(), "x");
+        EXPECT_TRUE(view->IsModified());
         Command(ID_QUERY_SAVE);
         EXPECT_TRUE(prompter.Messages().empty());
         EXPECT_EQ(ReadBytes(path), bytes + "x");
-        EXPECT_EQ(view->m_bModified, 0);
+        EXPECT_FALSE(view->IsModified());
         tabs->CloseActiveTab();
     }
 }
@@ -45,10 +45,10 @@ TEST_F(QueryTabTest, SaveAsksForAFileOnceAndRemembersIt)
     Command(ID_QUERY_SAVE);
     EXPECT_EQ(prompter.PendingDialogs(), 0u);
     EXPECT_EQ(ReadBytes(path), kCyrillicCrLf);
-    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_FALSE(view->IsModified());
     EXPECT_EQ(view->FileName(), path);
 
-    view->m_editor->SetText("SELECT 3;\r\n");
+    view->Editor()->SetText("SELECT 3;\r\n");
     PickFile(TempPath(QStringLiteral("other.sql")));
     Command(ID_QUERY_SAVE);
     EXPECT_EQ(prompter.PendingDialogs(), 1u);
@@ -74,12 +74,12 @@ TEST_F(QueryTabTest, LoadAsksFirstWhenModified)
         PickFile(loaded);
         Command(ID_QUERY_LOAD);
         ASSERT_EQ(prompter.Texts(), std::vector<QString>{"Do you want to save changes?"});
-        EXPECT_EQ(view->m_editor->GetText(), c.loads ? kLinuxLines : "SELECT 'mine';") << c.answer;
+        EXPECT_EQ(view->Editor()->GetText(), c.loads ? kLinuxLines : "SELECT 'mine';") << c.answer;
         EXPECT_EQ(prompter.PendingDialogs(), c.loads ? 0u : 1u) << c.answer;
         if (c.answer == IDYES) {
             EXPECT_EQ(ReadBytes(saved), "SELECT 'mine';");
         }
-        view->m_bModified = 0;
+        view->SetModified(false);
         tabs->CloseActiveTab();
     }
 }
@@ -94,20 +94,20 @@ TEST_F(QueryTabTest, FilesThatCannotBeWrittenOrReadAreReportedAndTheTextStays)
     EXPECT_TRUE(prompter.Messages()[0].text.contains(unwritable)) << prompter.Messages()[0].text.toStdString();
     EXPECT_TRUE(prompter.Messages()[0].text.contains(QStringLiteral("No such file or directory")))
         << prompter.Messages()[0].text.toStdString();
-    EXPECT_EQ(view->m_bModified, 1);
-    EXPECT_EQ(view->m_editor->GetText(), "SELECT 'keep';");
+    EXPECT_TRUE(view->IsModified());
+    EXPECT_EQ(view->Editor()->GetText(), "SELECT 'keep';");
     EXPECT_TRUE(view->FileName().isEmpty());
 
     // Bytes that are not UTF-8 would not come back as they were: not loaded.
     const QString binary = TempPath(QStringLiteral("binary.sql"));
     WriteBytes(binary, "SELECT '\xff\xfe';");
-    view->m_bModified = 0;
+    view->SetModified(false);
     prompter.Clear();
     PickFile(binary);
     Command(ID_QUERY_LOAD);
     ASSERT_EQ(prompter.Messages().size(), 1u);
     EXPECT_TRUE(prompter.Messages()[0].text.contains(binary));
-    EXPECT_EQ(view->m_editor->GetText(), "SELECT 'keep';");
+    EXPECT_EQ(view->Editor()->GetText(), "SELECT 'keep';");
 }
 
 TEST_F(QueryTabTest, CloseQuestionYesSavesNoClosesCancelKeeps)
@@ -137,7 +137,7 @@ TEST_F(QueryTabTest, CloseQuestionYesSavesNoClosesCancelKeeps)
             EXPECT_EQ(ReadBytes(path), "SELECT 'close me';");
         }
         if (!tabs->Views().empty()) {
-            tabs->ActiveView()->m_bModified = 0;
+            tabs->ActiveView()->SetModified(false);
             tabs->CloseActiveTab();
         }
         ASSERT_TRUE(tabs->Views().empty());

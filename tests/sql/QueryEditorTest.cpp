@@ -31,30 +31,30 @@ TEST_F(QueryTabTest, TypedCharactersMarkTheTabButDeleteDoesNot)
     {
         Qt::Key key;
         QString text;
-        int modified;
+        bool modified;
     } cases[] = {
-        {Qt::Key_Delete, QString(QChar(0x7f)), 0}, {Qt::Key_Left, {}, 0},
-        {Qt::Key_A, "a", 1},                       {Qt::Key_Space, " ", 1},
-        {Qt::Key_Backspace, "\b", 1},              {Qt::Key_Return, "\r", 1},
+        {Qt::Key_Delete, QString(QChar(0x7f)), false}, {Qt::Key_Left, {}, false},
+        {Qt::Key_A, "a", true},                        {Qt::Key_Space, " ", true},
+        {Qt::Key_Backspace, "\b", true},               {Qt::Key_Return, "\r", true},
     };
     CMainSQLView* view = Open();
     for (const auto& c : cases) {
-        view->m_bModified = 0;
-        view->m_editor->moveCursor(QTextCursor::End);
-        QTest::sendKeyEvent(QTest::Click, view->m_editor, c.key, c.text, Qt::NoModifier);
-        EXPECT_EQ(view->m_bModified, c.modified) << QKeySequence(c.key).toString().toStdString();
+        view->SetModified(false);
+        view->Editor()->moveCursor(QTextCursor::End);
+        QTest::sendKeyEvent(QTest::Click, view->Editor(), c.key, c.text, Qt::NoModifier);
+        EXPECT_EQ(view->IsModified(), c.modified) << QKeySequence(c.key).toString().toStdString();
     }
     // Delete at the start did remove a character, and still left the flag alone.
-    view->m_bModified = 0;
-    view->m_editor->moveCursor(QTextCursor::Start);
-    QTest::sendKeyEvent(QTest::Click, view->m_editor, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
-    EXPECT_EQ(view->m_editor->toPlainText().left(3), QStringLiteral("- T"));
-    EXPECT_EQ(view->m_bModified, 0);
+    view->SetModified(false);
+    view->Editor()->moveCursor(QTextCursor::Start);
+    QTest::sendKeyEvent(QTest::Click, view->Editor(), Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    EXPECT_EQ(view->Editor()->toPlainText().left(3), QStringLiteral("- T"));
+    EXPECT_FALSE(view->IsModified());
 }
 
 TEST_F(QueryTabTest, PasteWithAnEmptyClipboardLeavesTheTextAsItIs)
 {
-    CSQLQueryView* editor = Open("select 1")->m_editor;
+    CSQLQueryView* editor = Open("select 1")->Editor();
 
     // A clipboard without an owner, as on X11 right after logging in; the
     // frame's Paste command calls paste() on the focus widget.
@@ -74,18 +74,18 @@ TEST_F(QueryTabTest, PasteWithAnEmptyClipboardLeavesTheTextAsItIs)
 TEST_F(QueryTabTest, EditorColoursKeywordsAndCommentsAsTyped)
 {
     CMainSQLView* view = Open("select a\r\n-- from x\r\n/* c\r\nd */ Where");
-    EXPECT_EQ(Marks(view->m_editor), "kkkkkk..."
+    EXPECT_EQ(Marks(view->Editor()), "kkkkkk..."
                                      "ccccccccc."
                                      "cccc."
                                      "cccc.kkkkk");
-    EXPECT_EQ(view->m_editor->GetText(), "select a\r\n-- from x\r\n/* c\r\nd */ Where");
+    EXPECT_EQ(view->Editor()->GetText(), "select a\r\n-- from x\r\n/* c\r\nd */ Where");
 
     // A selected keyword keeps the selection's colours.
-    QTextCursor cursor = view->m_editor->textCursor();
+    QTextCursor cursor = view->Editor()->textCursor();
     cursor.setPosition(1);
     cursor.setPosition(3, QTextCursor::KeepAnchor);
-    view->m_editor->setTextCursor(cursor);
-    EXPECT_EQ(Marks(view->m_editor).substr(0, 9), ".........");
+    view->Editor()->setTextCursor(cursor);
+    EXPECT_EQ(Marks(view->Editor()).substr(0, 9), ".........");
 }
 
 TEST_F(QueryTabTest, LongDocumentIsColouredWhereItIsInView)
@@ -105,18 +105,18 @@ TEST_F(QueryTabTest, LongDocumentIsColouredWhereItIsInView)
     };
     CMainSQLView* view = Open();
     for (const auto& c : cases) {
-        view->m_editor->SetText(c.head + lines);
-        view->m_editor->moveCursor(QTextCursor::End);
-        view->m_editor->ensureCursorVisible();
+        view->Editor()->SetText(c.head + lines);
+        view->Editor()->moveCursor(QTextCursor::End);
+        view->Editor()->ensureCursorVisible();
         RunEvents();
-        const std::string marks = Marks(view->m_editor);
+        const std::string marks = Marks(view->Editor());
         const size_t end = marks.size();
         EXPECT_EQ(marks.substr(end - 10, 5), std::string(5, c.expected)) << c.head;
 
         // Only the blocks in view were looked at.
-        const int first = view->m_editor->cursorForPosition(QPoint(0, 0)).block().position();
+        const int first = view->Editor()->cursorForPosition(QPoint(0, 0)).block().position();
         EXPECT_GT(first, 900000);
-        for (const QTextEdit::ExtraSelection& selection : view->m_editor->extraSelections())
+        for (const QTextEdit::ExtraSelection& selection : view->Editor()->extraSelections())
             EXPECT_GE(selection.cursor.selectionStart(), first);
     }
 }
@@ -124,7 +124,7 @@ TEST_F(QueryTabTest, LongDocumentIsColouredWhereItIsInView)
 TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
 {
     CMainSQLView* view = Open("SELECT 7 AS s");
-    std::unique_ptr<QMenu> menu(view->m_editor->CreateContextMenu(nullptr));
+    std::unique_ptr<QMenu> menu(view->Editor()->CreateContextMenu(nullptr));
     QStringList captions;
     for (QAction* action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -135,8 +135,8 @@ TEST_F(QueryTabTest, ContextMenuIsTheQueryMenuAndReachesTheFrame)
 
     menu->actions().at(0)->trigger();
     ASSERT_TRUE(WaitForRun(view));
-    ASSERT_EQ(view->m_grid->model()->columnCount(), 1);
-    EXPECT_EQ(view->m_grid->model()->index(0, 0).data().toString(), QStringLiteral("7"));
+    ASSERT_EQ(view->Grid()->model()->columnCount(), 1);
+    EXPECT_EQ(view->Grid()->model()->index(0, 0).data().toString(), QStringLiteral("7"));
 }
 
 TEST_F(QueryTabTest, KeywordOnThePartlyVisibleLastLineStaysPlain)
@@ -144,7 +144,7 @@ TEST_F(QueryTabTest, KeywordOnThePartlyVisibleLastLineStaysPlain)
     std::string text;
     for (int i = 0; i < 80; ++i)
         text += "from -- x\r\n";
-    CSQLQueryView* editor = Open(text)->m_editor;
+    CSQLQueryView* editor = Open(text)->Editor();
     QTextDocument* document = editor->document();
     auto top = [&](int number) { return editor->cursorRect(QTextCursor(document->findBlockByNumber(number))).top(); };
     const int lineHeight = top(1) - top(0);

@@ -106,7 +106,7 @@ CMainSQLView* QueryTabTest::ShowResult(const std::string& text)
 {
     CMainSQLView* view = Open(text);
     Command(ID_QUERY_EXECUTE);
-    EXPECT_EQ(view->m_lowerPane->currentWidget(), static_cast<QWidget*>(view->m_gridPane)) << text;
+    EXPECT_EQ(view->LowerPane()->currentWidget(), static_cast<QWidget*>(view->GridPane())) << text;
     return view;
 }
 

@@ -33,14 +33,14 @@ QStringList Headers(CReportGrid* grid)
 
 bool ShowsGrid(CMainSQLView* view)
 {
-    return view->m_lowerPane->currentWidget() == view->m_gridPane && view->m_gridPane->isVisible() &&
-           !view->m_messagePane->isVisible();
+    return view->LowerPane()->currentWidget() == view->GridPane() && view->GridPane()->isVisible() &&
+           !view->MessagePane()->isVisible();
 }
 
 bool ShowsMessage(CMainSQLView* view)
 {
-    return view->m_lowerPane->currentWidget() == view->m_messagePane &&
-           view->m_messagePane->isVisible() && !view->m_gridPane->isVisible();
+    return view->LowerPane()->currentWidget() == view->MessagePane() &&
+           view->MessagePane()->isVisible() && !view->GridPane()->isVisible();
 }
 
 void SelectRange(CSQLQueryView* editor, int start, int end)
@@ -58,13 +58,13 @@ const QString kTimingLine = QStringLiteral("Successfull on \\d+\\.\\d\\d sec\\."
 TEST_F(QueryTabTest, NewTabShowsTheTemplateAndClosesWithoutAsking)
 {
     CMainSQLView* view = Open();
-    auto* host = qobject_cast<QTabWidget*>(frame->GetTabHostWindow());
+    auto* host = frame->TabHost();
     EXPECT_EQ(host->tabText(host->currentIndex()), QStringLiteral("SQL"));
-    EXPECT_EQ(view->m_editor->GetText(), "-- Type your SQL expression here\r\n\r\n");
-    EXPECT_EQ(view->m_bModified, 0);
-    EXPECT_EQ(view->m_editor->font().family(), frame->GetEditorFont().family());
-    EXPECT_FALSE(view->m_messagePane->isVisible());
-    EXPECT_FALSE(view->m_gridPane->isVisible());
+    EXPECT_EQ(view->Editor()->GetText(), "-- Type your SQL expression here\r\n\r\n");
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_EQ(view->Editor()->font().family(), frame->GetEditorFont().family());
+    EXPECT_FALSE(view->MessagePane()->isVisible());
+    EXPECT_FALSE(view->GridPane()->isVisible());
 
     for (uint16_t id : {ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SELECTION, ID_QUERY_LOAD, ID_QUERY_SAVE})
         EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
@@ -83,28 +83,28 @@ TEST_F(QueryTabTest, SplitterBarStartsAtHalfHeightAndKeepsItsDistanceFromTheTop)
     auto* splitter = qobject_cast<QSplitter*>(view->GetViewWindow());
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->orientation(), Qt::Vertical);
-    const int top = view->m_editorPane->height();
-    const int lower = view->m_lowerPane->height();
-    EXPECT_NEAR(top, frame->GetTabHostWindow()->height() / 2, 2);
+    const int top = view->EditorPane()->height();
+    const int lower = view->LowerPane()->height();
+    EXPECT_NEAR(top, frame->TabHost()->height() / 2, 2);
     EXPECT_GT(lower, 0);
 
     frame->resize(frame->width(), frame->height() + 120);
     RunEvents();
-    EXPECT_EQ(view->m_editorPane->height(), top);
-    EXPECT_EQ(view->m_lowerPane->height(), lower + 120);
+    EXPECT_EQ(view->EditorPane()->height(), top);
+    EXPECT_EQ(view->LowerPane()->height(), lower + 120);
 }
 
 TEST_F(QueryTabTest, SelectWithNullShowsTheGrid)
 {
     CMainSQLView* view = Open("SELECT 1 AS a, NULL AS b");
-    EXPECT_EQ(view->m_bModified, 1);
+    EXPECT_TRUE(view->IsModified());
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsGrid(view));
-    EXPECT_EQ(Headers(view->m_grid), (QStringList{"a", "b"}));
-    ASSERT_EQ(view->m_grid->model()->rowCount(), 1);
-    EXPECT_EQ(Cell(view->m_grid, 0, 0), "1");
-    EXPECT_EQ(Cell(view->m_grid, 0, 1), "null");
-    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_EQ(Headers(view->Grid()), (QStringList{"a", "b"}));
+    ASSERT_EQ(view->Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(view->Grid(), 0, 0), "1");
+    EXPECT_EQ(Cell(view->Grid(), 0, 1), "null");
+    EXPECT_FALSE(view->IsModified());
     tabs->CloseActiveTab();
     EXPECT_TRUE(prompter.Messages().empty());
 }
@@ -117,11 +117,11 @@ TEST_F(QueryTabTest, UpdateShowsTimingAndAffectedRows)
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsMessage(view));
     EXPECT_TRUE(QRegularExpression("^" + kTimingLine + "Affected rows: 3\\.\\n$")
-                    .match(view->m_message->toPlainText())
+                    .match(view->Message()->toPlainText())
                     .hasMatch())
-        << view->m_message->toPlainText().toStdString();
-    EXPECT_TRUE(view->m_message->isReadOnly());
-    EXPECT_EQ(view->m_bModified, 0);
+        << view->Message()->toPlainText().toStdString();
+    EXPECT_TRUE(view->Message()->isReadOnly());
+    EXPECT_FALSE(view->IsModified());
 }
 
 TEST_F(QueryTabTest, FailingSecondStatementShowsTheErrorAndKeepsTheFlag)
@@ -129,12 +129,12 @@ TEST_F(QueryTabTest, FailingSecondStatementShowsTheErrorAndKeepsTheFlag)
     CMainSQLView* view = Open("SELECT 1;\r\nSELECT * FROM no_such_table;");
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsMessage(view));
-    const QString text = view->m_message->toPlainText();
+    const QString text = view->Message()->toPlainText();
     EXPECT_TRUE(QRegularExpression("^" + kTimingLine + "Selected rows: 1\\.\\nMySql query error: .*no_such_table")
                     .match(text)
                     .hasMatch())
         << text.toStdString();
-    EXPECT_EQ(view->m_bModified, 1);
+    EXPECT_TRUE(view->IsModified());
 
     prompter.Answer(IDCANCEL);
     tabs->CloseActiveTab();
@@ -151,19 +151,19 @@ TEST_F(QueryTabTest, ExecuteSelectionRunsOnlyTheSelectedStatement)
     const std::string first = "INSERT INTO sel VALUES (1);\r\n";
     CMainSQLView* view = Open(first + "INSERT INTO sel VALUES (2);");
     // Positions count a line break as one character.
-    SelectRange(view->m_editor, static_cast<int>(first.size()) - 1,
-                static_cast<int>(view->m_editor->toPlainText().size()));
+    SelectRange(view->Editor(), static_cast<int>(first.size()) - 1,
+                static_cast<int>(view->Editor()->toPlainText().size()));
     Command(ID_QUERY_EXECUTE_SELECTION);
     EXPECT_EQ(test_server::AdminRows("SELECT v FROM " + s_database + ".sel"), (std::vector<std::string>{"2"}));
     ASSERT_TRUE(ShowsMessage(view));
-    EXPECT_TRUE(view->m_message->toPlainText().contains("Affected rows: 1."));
-    EXPECT_EQ(view->m_bModified, 1);
+    EXPECT_TRUE(view->Message()->toPlainText().contains("Affected rows: 1."));
+    EXPECT_TRUE(view->IsModified());
 
     // Nothing selected: an empty message.
-    SelectRange(view->m_editor, 3, 3);
+    SelectRange(view->Editor(), 3, 3);
     Command(ID_QUERY_EXECUTE_SELECTION);
     ASSERT_TRUE(ShowsMessage(view));
-    EXPECT_EQ(view->m_message->toPlainText(), QString());
+    EXPECT_EQ(view->Message()->toPlainText(), QString());
     EXPECT_EQ(test_server::AdminRows("SELECT COUNT(*) FROM " + s_database + ".sel"),
               (std::vector<std::string>{"1"}));
 }
@@ -173,8 +173,8 @@ TEST_F(QueryTabTest, GridShowsAtMost200Rows)
     CMainSQLView* view = Open("SELECT seq FROM seq_1_to_500");
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsGrid(view));
-    EXPECT_EQ(view->m_grid->model()->rowCount(), 200);
-    EXPECT_EQ(Cell(view->m_grid, 199, 0), "200");
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 200);
+    EXPECT_EQ(Cell(view->Grid(), 199, 0), "200");
 }
 
 // Every value shows in its own column, whatever it holds, and the model keeps
@@ -201,15 +201,15 @@ TEST_F(QueryTabTest, EachValueShowsInItsOwnColumn)
     };
     CMainSQLView* view = Open();
     for (const auto& c : cases) {
-        view->m_editor->SetText(c.select);
+        view->Editor()->SetText(c.select);
         Command(ID_QUERY_EXECUTE);
         ASSERT_TRUE(ShowsGrid(view)) << c.select;
-        QAbstractItemModel* model = view->m_grid->model();
+        QAbstractItemModel* model = view->Grid()->model();
         ASSERT_EQ(model->columnCount(), 2) << c.select;
         for (int column = 0; column < 2; ++column) {
             const QModelIndex index = model->index(0, column);
-            EXPECT_EQ(Cell(view->m_grid, 0, column), c.shown[column]) << c.select << " column " << column;
-            EXPECT_EQ(view->m_grid->Model().Cell(0, column).bytes, c.bytes[column]) << c.select;
+            EXPECT_EQ(Cell(view->Grid(), 0, column), c.shown[column]) << c.select << " column " << column;
+            EXPECT_EQ(view->Grid()->Model().Cell(0, column).bytes, c.bytes[column]) << c.select;
             EXPECT_EQ(index.data(CReportModel::IsNullRole).toBool(), c.nulls[column]) << c.select;
             EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), c.nulls[column]) << c.select;
         }
@@ -222,10 +222,10 @@ TEST_F(QueryTabTest, ColumnsFitTheirWidestCellAndTheirHeader)
                               "UNION ALL SELECT 'y', 'short'");
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsGrid(view));
-    QHeaderView* header = view->m_grid->horizontalHeader();
+    QHeaderView* header = view->Grid()->horizontalHeader();
     EXPECT_GE(header->sectionSize(0), header->fontMetrics().horizontalAdvance("a_rather_long_column_name"));
-    EXPECT_GE(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(12, 'W')));
-    EXPECT_LT(header->sectionSize(1), view->m_grid->fontMetrics().horizontalAdvance(QString(12, 'W')) + 40);
+    EXPECT_GE(header->sectionSize(1), view->Grid()->fontMetrics().horizontalAdvance(QString(12, 'W')));
+    EXPECT_LT(header->sectionSize(1), view->Grid()->fontMetrics().horizontalAdvance(QString(12, 'W')) + 40);
 }
 
 TEST_F(QueryTabTest, TextsOfAnyLengthRun)
@@ -236,12 +236,12 @@ TEST_F(QueryTabTest, TextsOfAnyLengthRun)
     CMainSQLView* view = Open("-- a long one\r\n" + statement);
     Command(ID_QUERY_EXECUTE);
     ASSERT_TRUE(ShowsGrid(view));
-    EXPECT_EQ(Cell(view->m_grid, 0, 0), "1000000");
-    EXPECT_EQ(view->m_bModified, 0);
+    EXPECT_EQ(Cell(view->Grid(), 0, 0), "1000000");
+    EXPECT_FALSE(view->IsModified());
 
-    view->m_editor->SetText("SELECT 2 AS m;\r\n-- " + literal);
-    SelectRange(view->m_editor, 0, 13);
+    view->Editor()->SetText("SELECT 2 AS m;\r\n-- " + literal);
+    SelectRange(view->Editor(), 0, 13);
     Command(ID_QUERY_EXECUTE_SELECTION);
     ASSERT_TRUE(ShowsGrid(view));
-    EXPECT_EQ(Headers(view->m_grid), QStringList{"m"});
+    EXPECT_EQ(Headers(view->Grid()), QStringList{"m"});
 }

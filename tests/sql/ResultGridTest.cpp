@@ -76,13 +76,13 @@ TEST_F(ResultGridTest, CountLineSaysHowManyRowsOfHowManyAndHowLong)
     };
     for (const auto& c : cases) {
         CMainSQLView* view = ShowResult(c.select);
-        EXPECT_EQ(view->m_grid->model()->rowCount(), c.held) << c.select;
-        const QString line = view->m_results->m_countLine->text();
+        EXPECT_EQ(view->Grid()->model()->rowCount(), c.held) << c.select;
+        const QString line = view->Results()->CountLine()->text();
         EXPECT_TRUE(QRegularExpression(u"^"_s + QString::fromUtf8(c.counted) + u" \u00B7 \\d+\\.\\d\\d s$"_s)
                         .match(line)
                         .hasMatch())
             << line.toStdString();
-        EXPECT_TRUE(view->m_results->m_countLine->isVisible());
+        EXPECT_TRUE(view->Results()->CountLine()->isVisible());
         tabs->CloseActiveTab();
     }
 }
@@ -95,14 +95,14 @@ TEST_F(ResultGridTest, TheRowLimitIsASetting)
     Command(ID_QUERY_EXECUTE);
     auto* view = dynamic_cast<CMainSQLView*>(tabs->ActiveView());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Column(view->m_grid, 0), (QStringList{"1", "2", "3"}));
-    EXPECT_TRUE(view->m_results->m_countLine->text().startsWith(u"3 of 10 rows"_s));
+    EXPECT_EQ(Column(view->Grid(), 0), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(view->Results()->CountLine()->text().startsWith(u"3 of 10 rows"_s));
 }
 
 TEST_F(ResultGridTest, NullTheTextNullAndEmptyAreToldApart)
 {
     CMainSQLView* view = ShowResult("SELECT NULL AS a, 'null' AS b, '' AS c");
-    CResultGrid* grid = view->m_grid;
+    CResultGrid* grid = view->Grid();
     EXPECT_EQ(Column(grid, 0), QStringList{"null"});
     EXPECT_EQ(Column(grid, 1), QStringList{"null"});
     EXPECT_EQ(Column(grid, 2), QStringList{""});
@@ -125,13 +125,13 @@ TEST_F(ResultGridTest, BinaryShowsInHexWithItsByteCount)
 {
     CMainSQLView* view = ShowResult("SELECT X'48656C6C6F' AS b, X'00' AS one, REPEAT(X'AB', 200) AS long_b, "
                               "CONVERT(X'48656C6C6F' USING utf8mb4) AS t, 42 AS n");
-    const QAbstractItemModel* model = view->m_grid->model();
+    const QAbstractItemModel* model = view->Grid()->model();
     EXPECT_EQ(model->index(0, 0).data().toString(), u"0x48656C6C6F"_s);
     EXPECT_EQ(model->index(0, 0).data(Qt::ToolTipRole).toString(), u"5 bytes"_s);
     EXPECT_EQ(model->index(0, 1).data(Qt::ToolTipRole).toString(), u"1 byte"_s);
     // Cut after 128 bytes; the model keeps all 200.
     EXPECT_EQ(model->index(0, 2).data().toString(), u"0x"_s + u"AB"_s.repeated(128) + u"\u2026"_s);
-    EXPECT_EQ(view->m_grid->Model().Cell(0, 2).bytes, std::string(200, '\xAB'));
+    EXPECT_EQ(view->Grid()->Model().Cell(0, 2).bytes, std::string(200, '\xAB'));
     EXPECT_EQ(model->index(0, 3).data().toString(), u"Hello"_s);
     EXPECT_FALSE(model->index(0, 3).data(Qt::ToolTipRole).isValid());
     EXPECT_EQ(model->index(0, 4).data().toString(), u"42"_s);
@@ -144,9 +144,9 @@ TEST_F(ResultGridTest, BinaryShowsInHexWithItsByteCount)
 TEST_F(ResultGridTest, LongTextsAreCutInTheCellAndKeptWholeInTheModel)
 {
     CMainSQLView* view = ShowResult("SELECT REPEAT('\u00E9', 300) AS t, REPEAT('x', 256) AS exact");
-    const QAbstractItemModel* model = view->m_grid->model();
+    const QAbstractItemModel* model = view->Grid()->model();
     EXPECT_EQ(model->index(0, 0).data().toString(), QString(256, u'\u00E9') + u"\u2026"_s);
-    EXPECT_EQ(view->m_grid->Model().Cell(0, 0).bytes.size(), 600u);
+    EXPECT_EQ(view->Grid()->Model().Cell(0, 0).bytes.size(), 600u);
     EXPECT_EQ(model->index(0, 1).data().toString(), QString(256, u'x'));
 }
 
@@ -159,7 +159,7 @@ TEST_F(ResultGridTest, ColumnsFitWhatTheyShowUpToTwoFifthsOfTheGrid)
                                "SELECT REPEAT('wide ', 200) AS w, 'line one\\ntab\\tend' AS t, 7 AS n, "
                                "X'0102' AS b, NULL AS nothing_here_at_all"}) {
         CMainSQLView* view = ShowResult(select);
-        CResultGrid* grid = view->m_grid;
+        CResultGrid* grid = view->Grid();
         const int cap = grid->viewport()->width() * 2 / 5;
         for (int column = 0; column < 5; ++column) {
             const QModelIndex index = grid->model()->index(0, column);
@@ -195,12 +195,12 @@ protected:
     // Exports the tab's result and returns the file's bytes.
     std::string Export(CMainSQLView* view, EExportFormat format, char separator, const QString& name)
     {
-        QSignalSpy finished(view->m_results, &CResultPanel::ExportFinished);
+        QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
         CExportRequest request;
         request.path = TempPath(name).toStdString();
         request.format = format;
         request.separator = separator;
-        view->m_results->StartExport(request);
+        view->Results()->StartExport(request);
         EXPECT_TRUE(finished.wait(20000));
         return ReadBytes(TempPath(name));
     }
@@ -227,10 +227,10 @@ TEST_F(CellBytesTest, CopyAndExportGiveExactBytes)
     CMainSQLView* view = Open();
     int file = 0;
     for (const CCellCase& c : cases) {
-        view->m_editor->SetText(std::string("SELECT ") + c.value + " AS v");
+        view->Editor()->SetText(std::string("SELECT ") + c.value + " AS v");
         Command(ID_QUERY_EXECUTE);
-        ASSERT_EQ(view->m_lowerPane->currentWidget(), static_cast<QWidget*>(view->m_gridPane)) << c.value;
-        CResultGrid* grid = view->m_grid;
+        ASSERT_EQ(view->LowerPane()->currentWidget(), static_cast<QWidget*>(view->GridPane())) << c.value;
+        CResultGrid* grid = view->Grid();
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
@@ -241,7 +241,7 @@ TEST_F(CellBytesTest, CopyAndExportGiveExactBytes)
             << c.value;
     }
     // With tabs between the fields a tab is quoted.
-    view->m_editor->SetText("SELECT 'a\\tb' AS v, 2 AS w");
+    view->Editor()->SetText("SELECT 'a\\tb' AS v, 2 AS w");
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(Export(view, EExportFormat::Csv, '\t', u"tabs"_s), "v\tw\r\n\"a\tb\"\t2\r\n");
 }
@@ -249,7 +249,7 @@ TEST_F(CellBytesTest, CopyAndExportGiveExactBytes)
 TEST_F(ResultGridTest, RangesCopyAsLinesOfTabSeparatedCells)
 {
     CMainSQLView* view = ShowResult("SELECT 'a1' AS A, 'b1' AS B, 'c1' AS `C \"q\"` UNION ALL SELECT 'a2', 'b\\t2', 'c2'");
-    CResultGrid* grid = view->m_grid;
+    CResultGrid* grid = view->Grid();
     SelectRange(grid, 0, 1, 1, 2);
     grid->copy();
     EXPECT_EQ(Clipboard(), "b1\tc1\n\"b\t2\"\tc2");
@@ -284,7 +284,7 @@ TEST_F(ResultGridTest, CopyAsInsertStatementsRebuildsTheRows)
                        " note TEXT); INSERT INTO " + table + " VALUES (1, 'O''Brien \\\\ \"x\"', X'00FF', 12.50, NULL),"
                        " (2, 'line\\nbreak', '', -3.00, 'n')");
     CMainSQLView* view = ShowResult("SELECT id AS ident, name, data, price, note FROM ins ORDER BY id");
-    CResultGrid* grid = view->m_grid;
+    CResultGrid* grid = view->Grid();
     grid->selectAll();
     grid->CopyAsInserts();
     const std::string inserts = Clipboard();
@@ -299,8 +299,8 @@ TEST_F(ResultGridTest, CopyAsInsertStatementsRebuildsTheRows)
 
     // Columns of an expression or of two tables: the table is `result`.
     CMainSQLView* mixed = ShowResult("SELECT 1 + 1 AS two, name FROM ins WHERE id = 2");
-    mixed->m_grid->selectAll();
-    mixed->m_grid->CopyAsInserts();
+    mixed->Grid()->selectAll();
+    mixed->Grid()->CopyAsInserts();
     EXPECT_EQ(Clipboard(), "INSERT INTO `result` (`two`, `name`) VALUES (2, 'line\\nbreak');");
 }
 
@@ -309,31 +309,31 @@ TEST_F(ResultGridTest, HeaderClicksSortTheRowsHeldAndSaySo)
     CMainSQLView* view = ShowResult("SELECT 10 AS n, 'b' AS tag UNION ALL SELECT 9, 'a' UNION ALL SELECT NULL, 'c' "
                               "UNION ALL SELECT 100, 'd' UNION ALL SELECT -1, 'e' UNION ALL SELECT 9.0, 'f' "
                               "UNION ALL SELECT 2.5, 'g'");
-    CResultGrid* grid = view->m_grid;
+    CResultGrid* grid = view->Grid();
     QHeaderView* header = grid->horizontalHeader();
     const auto click = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     };
-    const QString server = view->m_results->m_countLine->text();
+    const QString server = view->Results()->CountLine()->text();
     EXPECT_FALSE(server.contains(u"sorted"_s));
 
     click(0);
     EXPECT_EQ(Column(grid, 1).join(""), u"cegaf" "bd"_s) << "NULL first, by value, equal ones as they came";
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    EXPECT_TRUE(view->m_results->m_countLine->text().endsWith(u" \u00B7 sorted here by n, ascending, the rows held only"_s))
-        << view->m_results->m_countLine->text().toStdString();
+    EXPECT_TRUE(view->Results()->CountLine()->text().endsWith(u" \u00B7 sorted here by n, ascending, the rows held only"_s))
+        << view->Results()->CountLine()->text().toStdString();
     EXPECT_FALSE(grid->selectionModel()->hasSelection()) << "a header click only sorts";
 
     click(0);
     EXPECT_EQ(Column(grid, 1).join(""), u"dbafgec"_s);
-    EXPECT_TRUE(view->m_results->m_countLine->text().contains(u"descending"_s));
+    EXPECT_TRUE(view->Results()->CountLine()->text().contains(u"descending"_s));
 
     click(0);
     EXPECT_EQ(Column(grid, 1).join(""), u"bacdefg"_s);
     EXPECT_EQ(header->sortIndicatorSection(), -1);
-    EXPECT_EQ(view->m_results->m_countLine->text(), server);
+    EXPECT_EQ(view->Results()->CountLine()->text(), server);
 
     // The selected cell moves with its row.
     grid->setCurrentIndex(grid->model()->index(1, 1));
@@ -348,19 +348,19 @@ TEST_F(ResultGridTest, NumbersSortByValueWhateverTheirLength)
     CMainSQLView* view = ShowResult("SELECT CAST(v AS DECIMAL(40,10)) AS v FROM (SELECT '12345678901234567890.5' AS v "
                               "UNION ALL SELECT '12345678901234567890.25' UNION ALL SELECT '-0.001' "
                               "UNION ALL SELECT '0' UNION ALL SELECT '-12345678901234567890') AS t");
-    view->m_grid->SortBy(0, Qt::AscendingOrder);
-    EXPECT_EQ(Column(view->m_grid, 0),
+    view->Grid()->SortBy(0, Qt::AscendingOrder);
+    EXPECT_EQ(Column(view->Grid(), 0),
               (QStringList{"-12345678901234567890.0000000000", "-0.0010000000", "0.0000000000",
                            "12345678901234567890.2500000000", "12345678901234567890.5000000000"}));
     CMainSQLView* floats = ShowResult("SELECT 1e10 AS f UNION ALL SELECT 2.5e-3 UNION ALL SELECT -7e2");
-    floats->m_grid->SortBy(0, Qt::AscendingOrder);
-    EXPECT_EQ(Column(floats->m_grid, 0), (QStringList{"-700", "0.0025", "10000000000"}));
+    floats->Grid()->SortBy(0, Qt::AscendingOrder);
+    EXPECT_EQ(Column(floats->Grid(), 0), (QStringList{"-700", "0.0025", "10000000000"}));
 }
 
 TEST_F(ResultGridTest, EnterOpensTheCellsWholeValue)
 {
     CMainSQLView* view = ShowResult("SELECT 'a\\tb\\nc\\r\\n\u00E9' AS t, X'000102FF61' AS b, NULL AS n");
-    CResultGrid* grid = view->m_grid;
+    CResultGrid* grid = view->Grid();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_Return);
@@ -368,7 +368,7 @@ TEST_F(ResultGridTest, EnterOpensTheCellsWholeValue)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->windowTitle(), u"t, row 1"_s);
-    CBytesView* bytes = viewer->m_view;
+    CBytesView* bytes = viewer->View();
     EXPECT_EQ(bytes->Mode(), CBytesView::EMode::Utf8);
     ASSERT_EQ(bytes->LineCount(), 3);
     EXPECT_EQ(bytes->LineText(0), u"a       b"_s);
@@ -384,20 +384,20 @@ TEST_F(ResultGridTest, EnterOpensTheCellsWholeValue)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     viewer = grid->findChild<CCellViewer*>();
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->m_view->Mode(), CBytesView::EMode::HexDump) << "binary opens as a hex dump";
-    EXPECT_EQ(viewer->m_size->text(), u"5 bytes"_s);
+    EXPECT_EQ(viewer->View()->Mode(), CBytesView::EMode::HexDump) << "binary opens as a hex dump";
+    EXPECT_EQ(viewer->SizeLabel()->text(), u"5 bytes"_s);
     // Offset, 16 bytes in two groups of 8 (the 11 missing ones blank), the printable ones.
-    EXPECT_EQ(viewer->m_view->LineText(0), u"00000000  00 01 02 FF 61"_s + QString(11 * 3 + 1, u' ') + u"  |....a|"_s);
-    viewer->m_mode->setCurrentIndex(1);
-    EXPECT_EQ(viewer->m_view->Mode(), CBytesView::EMode::Latin1);
-    EXPECT_EQ(viewer->m_view->LineText(0), QString(u"\u25AF\u25AF\u25AF\u00FFa"_s));
+    EXPECT_EQ(viewer->View()->LineText(0), u"00000000  00 01 02 FF 61"_s + QString(11 * 3 + 1, u' ') + u"  |....a|"_s);
+    viewer->ModeBox()->setCurrentIndex(1);
+    EXPECT_EQ(viewer->View()->Mode(), CBytesView::EMode::Latin1);
+    EXPECT_EQ(viewer->View()->LineText(0), QString(u"\u25AF\u25AF\u25AF\u00FFa"_s));
 
     // Save to file writes the exact bytes; Copy gives the text as shown.
     const QString path = TempPath(u"value.bin"_s);
     PickFile(path);
     EXPECT_TRUE(viewer->SaveToFile());
     EXPECT_EQ(ReadBytes(path), std::string("\0\1\2\xFF" "a", 5));
-    viewer->m_mode->setCurrentIndex(2);
+    viewer->ModeBox()->setCurrentIndex(2);
     viewer->Copy();
     EXPECT_EQ(Clipboard(), "0x000102FF61");
     viewer->close();
@@ -412,25 +412,25 @@ TEST_F(ResultGridTest, ATwentyMegabyteCellStaysWhole)
     ASSERT_TRUE(session->Connect(login.user, login.password, s_database, login.host, login.port));
     constexpr size_t kSize = 20 * 1024 * 1024;
     CMainSQLView* view = ShowResult("SELECT REPEAT('0123456789abcde\\n', 1310720) AS big");
-    CResultGrid* grid = view->m_grid;
+    CResultGrid* grid = view->Grid();
     ASSERT_EQ(grid->Model().Cell(0, 0).bytes.size(), kSize);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString().size(), CReportModel::kShownCharacters + 1);
 
     CCellViewer* viewer = grid->ViewCell(grid->model()->index(0, 0));
     ASSERT_NE(viewer, nullptr);
     // No second copy of the value while the grid holds it.
-    EXPECT_EQ(&viewer->m_view->Bytes(), &grid->Model().Cell(0, 0).bytes);
-    EXPECT_EQ(viewer->m_size->text(), u"20,971,520 bytes"_s);
-    EXPECT_EQ(viewer->m_view->LineCount(), 1310720 + 1);
-    EXPECT_EQ(viewer->m_view->LineText(1310719), u"0123456789abcde"_s);
+    EXPECT_EQ(&viewer->View()->Bytes(), &grid->Model().Cell(0, 0).bytes);
+    EXPECT_EQ(viewer->SizeLabel()->text(), u"20,971,520 bytes"_s);
+    EXPECT_EQ(viewer->View()->LineCount(), 1310720 + 1);
+    EXPECT_EQ(viewer->View()->LineText(1310719), u"0123456789abcde"_s);
     viewer->SetMode(CBytesView::EMode::HexDump);
-    EXPECT_EQ(viewer->m_view->LineCount(), 1310720);
+    EXPECT_EQ(viewer->View()->LineCount(), 1310720);
     const std::string value = grid->Model().Cell(0, 0).bytes;
     // The next result replaces the grid's: the viewer keeps the value.
-    view->m_editor->SetText("SELECT 1 AS one");
+    view->Editor()->SetText("SELECT 1 AS one");
     Command(ID_QUERY_EXECUTE);
     ASSERT_EQ(grid->Model().Cell(0, 0).bytes, "1");
-    EXPECT_EQ(viewer->m_view->LineText(1310719), u"013FFFF0  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 0A  |0123456789abcde.|"_s);
+    EXPECT_EQ(viewer->View()->LineText(1310719), u"013FFFF0  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 0A  |0123456789abcde.|"_s);
     const QString path = TempPath(u"big.txt"_s);
     PickFile(path);
     ASSERT_TRUE(viewer->SaveToFile());

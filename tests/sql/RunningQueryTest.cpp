@@ -19,11 +19,11 @@
 
 namespace {
 
-std::string Message(CMainSQLView* view) { return view->m_message->toPlainText().toStdString(); }
+std::string Message(CMainSQLView* view) { return view->Message()->toPlainText().toStdString(); }
 
 std::string FirstCell(CMainSQLView* view)
 {
-    return view->m_grid->model()->index(0, 0).data().toString().toStdString();
+    return view->Grid()->model()->index(0, 0).data().toString().toStdString();
 }
 
 
@@ -58,7 +58,7 @@ TEST_F(RunningQueryTest, TheWindowKeepsTurningWhileAStatementRuns)
     EXPECT_FALSE(view->IsCommandEnabled(ID_QUERY_EXECUTE));
     EXPECT_FALSE(view->IsCommandEnabled(ID_QUERY_EXECUTE_SELECTION));
     EXPECT_TRUE(view->IsCommandEnabled(ID_QUERY_CANCEL));
-    view->m_editor->appendPlainText("-- typed while it runs");
+    view->Editor()->appendPlainText("-- typed while it runs");
 
     ASSERT_TRUE(WaitForRun(view, 20000));
     EXPECT_GT(ticks, 20) << "the event loop did not turn while the statement ran";
@@ -66,7 +66,7 @@ TEST_F(RunningQueryTest, TheWindowKeepsTurningWhileAStatementRuns)
     EXPECT_TRUE(frame->busy.empty());
     EXPECT_TRUE(view->IsCommandEnabled(ID_QUERY_EXECUTE));
     EXPECT_FALSE(view->IsCommandEnabled(ID_QUERY_CANCEL));
-    EXPECT_NE(view->m_editor->toPlainText().indexOf("typed while it runs"), -1);
+    EXPECT_NE(view->Editor()->toPlainText().indexOf("typed while it runs"), -1);
 }
 
 TEST_F(RunningQueryTest, CancelEndsTheRunningStatementAndTheRestDoesNotRun)
@@ -83,10 +83,10 @@ TEST_F(RunningQueryTest, CancelEndsTheRunningStatementAndTheRestDoesNotRun)
                                  "succeeded; the statements after it did not run."),
               std::string::npos)
         << Message(view);
-    EXPECT_EQ(view->m_bModified, 1);
+    EXPECT_TRUE(view->IsModified());
 
     // The tab's connection still serves.
-    view->m_editor->SetText("SELECT 2 AS two");
+    view->Editor()->SetText("SELECT 2 AS two");
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(FirstCell(view), "2");
 }
@@ -107,17 +107,17 @@ TEST_F(RunningQueryTest, TheMessageSaysWhichStatementFailedWhereAndWhatRan)
                            "after it did not run."),
               std::string::npos)
         << message;
-    EXPECT_EQ(view->m_editor->textCursor().selectedText().toStdString(), failing);
+    EXPECT_EQ(view->Editor()->textCursor().selectedText().toStdString(), failing);
     EXPECT_EQ(Rows("SELECT v FROM " + s_database + ".ran ORDER BY v"), (std::vector<std::string>{"1", "2"}));
 
     // Execute selection counts from the selection, in the editor's lines.
-    QTextCursor cursor = view->m_editor->textCursor();
-    cursor.setPosition(view->m_editor->toPlainText().indexOf("INSERT INTO ran VALUES (2)"));
+    QTextCursor cursor = view->Editor()->textCursor();
+    cursor.setPosition(view->Editor()->toPlainText().indexOf("INSERT INTO ran VALUES (2)"));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    view->m_editor->setTextCursor(cursor);
+    view->Editor()->setTextCursor(cursor);
     Command(ID_QUERY_EXECUTE_SELECTION);
     EXPECT_NE(Message(view).find("Statement 2 (line 4, column 3) failed"), std::string::npos) << Message(view);
-    EXPECT_EQ(view->m_editor->textCursor().selectedText().toStdString(), failing);
+    EXPECT_EQ(view->Editor()->textCursor().selectedText().toStdString(), failing);
 }
 
 TEST_F(RunningQueryTest, TwoTabsRunAtOnceEachOnItsOwnConnection)
@@ -129,14 +129,14 @@ TEST_F(RunningQueryTest, TwoTabsRunAtOnceEachOnItsOwnConnection)
     EXPECT_TRUE(first->IsRunning());
     ASSERT_TRUE(WaitForRun(first));
     ASSERT_TRUE(WaitForRun(second));
-    const QString firstId = first->m_grid->model()->index(0, 1).data().toString();
-    const QString secondId = second->m_grid->model()->index(0, 1).data().toString();
+    const QString firstId = first->Grid()->model()->index(0, 1).data().toString();
+    const QString secondId = second->Grid()->model()->index(0, 1).data().toString();
     EXPECT_FALSE(firstId.isEmpty());
     EXPECT_NE(firstId, secondId);
 
     // What a script set stays with its tab.
     for (CMainSQLView* view : {first, second}) {
-        view->m_editor->SetText("SELECT @tab AS tab");
+        view->Editor()->SetText("SELECT @tab AS tab");
         view->OnExecute();
         ASSERT_TRUE(WaitForRun(view));
     }
@@ -211,7 +211,7 @@ TEST_F(OwnServerRunTest, AStoppedServerIsReportedAndTheNextRunConnectsAgain)
         << Message(view);
 
     // Down: the next run says it cannot connect; back up: it connects again.
-    view->m_editor->SetText("SELECT 3 AS three");
+    view->Editor()->SetText("SELECT 3 AS three");
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(Message(view).rfind("Connection failed ", 0), 0u) << Message(view);
     ASSERT_EQ(m_server.Start(false, m_port), m_port);
@@ -227,7 +227,7 @@ TEST_F(OwnServerRunTest, AConnectionThatBrokeWhileIdleIsMadeAgainBeforeTheRun)
     ASSERT_EQ(FirstCell(view), "1");
     m_server.Stop();
     ASSERT_EQ(m_server.Start(false, m_port), m_port);
-    view->m_editor->SetText("SELECT 2 AS two");
+    view->Editor()->SetText("SELECT 2 AS two");
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(FirstCell(view), "2");
     EXPECT_EQ(frame->StatusText().toStdString(), "The connection had broken: connected to the server again.");
@@ -249,7 +249,7 @@ TEST_F(OwnServerRunTest, CancelOnAFrozenServerCutsTheConnectionWithinThreeSecond
               std::string::npos)
         << Message(view);
     m_server.Thaw();
-    view->m_editor->SetText("SELECT 4 AS four");
+    view->Editor()->SetText("SELECT 4 AS four");
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(FirstCell(view), "4");
 }

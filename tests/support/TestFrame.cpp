@@ -43,8 +43,6 @@ QString CTestFrame::StatusText() const { return m_status->text(); }
 
 QString CTestFrame::TabCaption() const { return m_host->tabText(m_host->currentIndex()); }
 
-QWidget* CTestFrame::GetTabHostWindow() { return m_host; }
-
 QWidget* CTestFrame::GetActiveViewWindow() { return m_host->currentWidget(); }
 
 void CTestFrame::SetStatusText(const std::string& text, const std::string& detail)
@@ -52,10 +50,17 @@ void CTestFrame::SetStatusText(const std::string& text, const std::string& detai
     m_status->setText(QString::fromStdString(text + detail));
 }
 
-void CTestFrame::AddTab(IView* view, const std::string& caption, uint16_t iconId)
+void CTestFrame::AddTab(IView& view, const std::string& caption, uint16_t iconId)
 {
-    m_host->setCurrentIndex(m_host->addTab(view->GetViewWindow(), LoadIcon(iconId), QString::fromStdString(caption)));
+    view.CreateView(m_host);
+    m_host->setCurrentIndex(m_host->addTab(view.GetViewWindow(), LoadIcon(iconId), QString::fromStdString(caption)));
 }
+
+void CTestFrame::RemoveTab(IView& view) { m_host->removeTab(m_host->indexOf(view.GetViewWindow())); }
+
+void CTestFrame::ActivateView(IView& view) { m_host->setCurrentWidget(view.GetViewWindow()); }
+
+int CTestFrame::ViewIndex(IView& view) { return m_host->indexOf(view.GetViewWindow()); }
 
 void CTestFrame::RefreshDetails()
 {

@@ -26,12 +26,15 @@ public:
     void OnCommand(uint16_t id);
     QString StatusText() const;
     QString TabCaption() const;
+    QTabWidget* TabHost() const { return m_host; }
 
     QWidget* GetFrameWindow() override { return this; }
-    QWidget* GetTabHostWindow() override;
     QWidget* GetActiveViewWindow() override;
     void SetStatusText(const std::string& text, const std::string& detail = {}) override;
-    void AddTab(IView* view, const std::string& caption, uint16_t iconId) override;
+    void AddTab(IView& view, const std::string& caption, uint16_t iconId) override;
+    void RemoveTab(IView& view) override;
+    void ActivateView(IView& view) override;
+    int ViewIndex(IView& view) override;
     void RefreshDetails() override;
     void SetTitle(const std::string& text) override;
     const QFont& GetEditorFont() override { return m_font; }
