@@ -24,7 +24,6 @@
 #include "ui/Icons.h"
 #include "ui/Prompter.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,9 +71,6 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
 
     CreateTabHost();
 
-    m_idleConnection = connect(QAbstractEventDispatcher::instance(),
-                               &QAbstractEventDispatcher::aboutToBlock, this,
-                               &CMainFrame::UpdateCommandStates);
     UpdateCommandStates();
     if (!m_journal) {
         PostCommand(this, ID_DB_CONNECT);
@@ -95,7 +91,6 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
 
 CMainFrame::~CMainFrame()
 {
-    disconnect(m_idleConnection);
     m_opener.reset();
     m_tabs.reset();
     m_journal.reset();
@@ -226,6 +221,7 @@ void CMainFrame::AddTab(IView& view, const std::string& caption, uint16_t iconId
         CreateCloseButton();
     const int index =
         m_tabHost->addTab(view.GetViewWindow(), LoadIcon(iconId), TabText(QString::fromStdString(caption)));
+    TitleChanged(view);
     m_tabHost->setCurrentIndex(index);
 }
 
@@ -238,10 +234,18 @@ void CMainFrame::ActivateView(IView& view) { m_tabHost->setCurrentWidget(view.Ge
 
 int CMainFrame::ViewIndex(IView& view) { return m_tabHost->indexOf(view.GetViewWindow()); }
 
-void CMainFrame::RefreshDetails()
+void CMainFrame::CommandsChanged(IView& view)
 {
-    if (IView* view = m_tabs->ActiveView())
-        view->RefreshDetails();
+    if (GetActiveViewWindow() == view.GetViewWindow())
+        UpdateCommandStates();
+}
+
+void CMainFrame::TitleChanged(IView& view)
+{
+    const CTabTitle title = view.TabTitle();
+    if (!title.caption.empty())
+        m_tabHost->SetTitle(view.GetViewWindow(), QString::fromStdString(title.caption),
+                            QString::fromStdString(title.toolTip));
 }
 
 void CMainFrame::SetViewBusy(IView* view, bool busy)
@@ -341,8 +345,8 @@ void CMainFrame::OnCommand(uint16_t id)
         return;
     }
     // The query, element and field commands belong to the active view, when it takes them.
-    if (IView* view = m_tabs->ActiveView(); view && view->IsCommandEnabled(id))
-        view->OnCommand(id);
+    if (IView* view = m_tabs->ActiveView())
+        view->RunCommand(id);
 }
 
 void CMainFrame::UpdateCommandStates()
@@ -353,12 +357,6 @@ void CMainFrame::UpdateCommandStates()
         const auto [first, last] = m_actions.equal_range(id);
         for (auto it = first; it != last; ++it)
             it->second->setEnabled(enabled);
-    }
-    for (const auto& view : m_tabs->Views()) {
-        const CTabTitle title = view->TabTitle();
-        if (!title.caption.empty())
-            m_tabHost->SetTitle(view->GetViewWindow(), QString::fromStdString(title.caption),
-                                QString::fromStdString(title.toolTip));
     }
 }
 
@@ -379,10 +377,7 @@ void CMainFrame::OnConnect()
     if (!connected)
         return;
     m_pane->hide();
-    for (const uint16_t step : {ID_DB_SHOW_TABLES, ID_DB_SHOW_VIEWS, ID_ELEMENT_REFRESH,
-                                ID_DB_SHOW_ROUTINES, ID_ELEMENT_REFRESH, ID_DB_SHOW_TABLES,
-                                ID_ELEMENT_REFRESH})
-        OnCommand(step);
+    m_opener->ShowBrowsersOfNewDatabase();
     m_pane->show();
     if (QWidget* view = GetActiveViewWindow())
         view->setFocus();

@@ -1,9 +1,9 @@
 #pragma once
 // The main window: menu bar, tool bar, status bar and the tab host in its
 // pane. While a menu is open the status bar shows only the highlighted
-// item's prompt. Every command reaches it as a CCommandEvent and runs in OnCommand;
-// whenever the event loop runs out of events it enables the view commands
-// the active view allows.
+// item's prompt. Every command reaches it as a CCommandEvent and runs in
+// OnCommand; the view commands are enabled from the active view's command
+// table whenever another tab becomes current or the view says they changed.
 
 #include "config/LoginPrefill.h"
 #include "ui/IFrame.h"
@@ -11,7 +11,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
-#include <QMetaObject>
 #include <map>
 #include <memory>
 
@@ -44,7 +43,8 @@ public:
     void RemoveTab(IView& view) override;
     void ActivateView(IView& view) override;
     int ViewIndex(IView& view) override;
-    void RefreshDetails() override;
+    void CommandsChanged(IView& view) override;
+    void TitleChanged(IView& view) override;
     void SetTitle(const std::string& text) override;
     const QFont& GetEditorFont() override { return m_editorFont; }
     void SetViewBusy(IView* view, bool busy) override;
@@ -52,10 +52,9 @@ public:
     std::string GetLastFolder() override { return m_lastFolder; }
     void SetLastFolder(const std::string& folder) override { m_lastFolder = folder; }
 
-    // Runs one command of the command table.
+    // Runs one command of the command table; the active view's when its table has it.
     void OnCommand(uint16_t id);
-    // The idle update: enables the view commands the active view allows and
-    // brings the tabs' titles up to date.
+    // Enables the view commands the active view's table enables now.
     void UpdateCommandStates();
 
     CTabManager& Tabs() { return *m_tabs; }
@@ -117,7 +116,6 @@ private:
     std::multimap<uint16_t, QAction*> m_actions;
     // The icons of the tabs marked busy, to put back when they are idle.
     std::map<QWidget*, QIcon> m_idleIcons;
-    QMetaObject::Connection m_idleConnection;
     std::string m_lastFolder;
 };
 

@@ -1,6 +1,7 @@
 #include "app/TabOpener.h"
 
 #include "ui/TabManager.h"
+#include "browsers/BrowserKind.h"
 #include "browsers/MainBrowserView.h"
 #include "db/SqlText.h"
 #include "editors/ui/MainProcView.h"
@@ -10,7 +11,6 @@
 #include "journal/TabJournal.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
-#include "ui/CommandEvent.h"
 #include "ui/CommandIds.h"
 #include "ui/IFrame.h"
 
@@ -23,15 +23,18 @@ CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQ
 {
 }
 
-void CTabOpener::OpenQuery(const std::string& text)
+CMainSQLView* CTabOpener::NewQuery(const std::string& text, const std::string& caption)
 {
-    m_tabs.OpenTab(new CMainSQLView(m_frame, m_session, text, m_journal, m_history, m_settings), "SQL", IDI_TAB_QUERY);
+    auto* view = new CMainSQLView(m_frame, m_session, text, m_journal, m_history, m_settings);
+    m_tabs.OpenTab(view, caption, IDI_TAB_QUERY);
+    return view;
 }
+
+void CTabOpener::OpenQuery(const std::string& text) { NewQuery(text, "SQL"); }
 
 void CTabOpener::RestoreQuery(const CJournalTab& tab)
 {
-    auto* view = new CMainSQLView(m_frame, m_session, tab.text, m_journal, m_history, m_settings);
-    m_tabs.OpenTab(view, tab.caption.empty() ? "SQL" : tab.caption, IDI_TAB_QUERY);
+    CMainSQLView* view = NewQuery(tab.text, tab.caption.empty() ? "SQL" : tab.caption);
     if (tab.text.empty())
         view->Editor()->SetText({});
     view->Restore(tab.file, tab.modified, tab.differs, tab.cursor);
@@ -41,8 +44,7 @@ void CTabOpener::OpenBrowse(const std::string& name)
 {
     if (name.empty())
         return;
-    OpenQuery("SELECT * FROM " + QuoteIdentifier(name) + ";");
-    PostCommand(m_frame.GetFrameWindow(), ID_QUERY_EXECUTE);
+    NewQuery("SELECT * FROM " + QuoteIdentifier(name) + ";", "SQL")->OnExecute();
 }
 
 void CTabOpener::OpenEditor(EObjectKind kind, const std::string& name)
@@ -90,4 +92,15 @@ void CTabOpener::ShowBrowser(const CBrowserKind& kind)
         return;
     }
     m_tabs.OpenTab(new CMainBrowserView(kind, {m_frame, *this, m_session}), kind.caption, kind.tabIcon);
+}
+
+void CTabOpener::ShowBrowsersOfNewDatabase()
+{
+    for (const CBrowserKind& kind : BrowserKinds()) {
+        if (CMainBrowserView* browser = FindBrowser(kind))
+            browser->Refresh();
+        else
+            ShowBrowser(kind);
+    }
+    ShowBrowser(BrowserKinds().front());
 }

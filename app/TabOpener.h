@@ -8,6 +8,7 @@
 
 class CDBSession;
 class CMainBrowserView;
+class CMainSQLView;
 class IQueryTabJournal;
 class IStatementHistory;
 struct CJournalTab;
@@ -26,16 +27,22 @@ public:
     void OpenQuery(const std::string& text) override;
     // A query tab as the journal kept it: text, caption, file, flags and cursor.
     void RestoreQuery(const CJournalTab& tab);
-    // Then posts Execute to the frame, so the query runs in the new tab.
+    // Then runs the new tab's query.
     void OpenBrowse(const std::string& name) override;
     void OpenEditor(EObjectKind kind, const std::string& name) override;
 
     // Makes the browser of the kind the current tab, opening it when none is listed.
     void ShowBrowser(const CBrowserKind& kind);
+    // After a connect: every kind's browser shows the objects of the session's
+    // database (each list read once: a listed browser reloads, a new one
+    // reads as it opens); then the first kind's browser is the current tab.
+    void ShowBrowsersOfNewDatabase();
     // The first listed browser of the kind, or null.
     CMainBrowserView* FindBrowser(const CBrowserKind& kind) const;
 
 private:
+    // A new query tab holding the text (the template when empty).
+    CMainSQLView* NewQuery(const std::string& text, const std::string& caption);
     // Asks the kind of routine, then opens a routine editor for it; a
     // cancelled question opens nothing.
     void NewRoutine();

@@ -80,7 +80,7 @@ void CDBLeftView::SetFilter(const QString& text)
     std::string after;
     const bool selectedAfter = GetSelectedName(after);
     if (selectedBefore != selectedAfter || before != after)
-        m_frame.RefreshDetails();
+        emit SelectedNameChanged();
 }
 
 void CDBLeftView::ShowMatches()
@@ -110,7 +110,7 @@ void CDBLeftView::OnSelectionChanged()
         return;
     const int row = SelectedRow();
     m_chosen = row < 0 ? -1 : static_cast<ptrdiff_t>(m_shown[static_cast<size_t>(row)]);
-    m_frame.RefreshDetails();
+    emit SelectedNameChanged();
 }
 
 bool CDBLeftView::GetSelectedName(std::string& name) const

@@ -2,8 +2,7 @@
 // The object list of a browser tab: one column headed by the database name
 // and the kind's noun, one row per object name with the kind's icon, sorted
 // by name (case-insensitive, numbers by value) and narrowed by a filter. A
-// selection change asks the frame to refresh the details; Enter or a double
-// click runs Edit; the tool tip of a row is its whole name; the context menu
+// selection change is signalled to the browser; Enter or a double click runs Edit; the tool tip of a row is its whole name; the context menu
 // is the "Elements" menu, whose commands go to the frame.
 
 #include "ui/ReportGrid.h"
@@ -36,6 +35,10 @@ public:
     // The first column of the first selected row; false when no row is selected.
     bool GetSelectedName(std::string& name) const;
 
+signals:
+    // The user (or a program) selected another name, or none; not while the rows are rebuilt.
+    void SelectedNameChanged();
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,8 +54,7 @@ private:
     };
 
     // Rebuilds the rows from the names the filter lets through and selects
-    // the chosen name when it is among them; refreshes the details when
-    // the selection changed.
+    // the chosen name when it is among them.
     void ShowMatches();
     void OnSelectionChanged();
     void RunEdit();

@@ -32,7 +32,15 @@ void DeleteWidget(QPointer<T>& widget)
 } // namespace
 
 CMainBrowserView::CMainBrowserView(const CBrowserKind& kind, const CBrowserContext& context)
-    : m_kind(kind), m_context(context)
+    : m_kind(kind),
+      m_context(context),
+      m_commands{
+          {ID_ELEMENT_BROWSE, {}, [this] { OnBrowse(); }},
+          {ID_ELEMENT_CREATE, {}, [this] { OnCreate(); }},
+          {ID_ELEMENT_EDIT, {}, [this] { RunOnSelection(ID_ELEMENT_EDIT, m_kind.edit); }},
+          {ID_ELEMENT_DROP, {}, [this] { RunOnSelection(ID_ELEMENT_DROP, m_kind.drop); }},
+          {ID_ELEMENT_REFRESH, {}, [this] { Refresh(); }},
+      }
 {
 }
 
@@ -58,6 +66,7 @@ void CMainBrowserView::CreateView(QWidget* host)
     leftLayout->setSpacing(0);
     m_listPane = new CGreenPane(m_leftSide);
     m_list = new CDBLeftView(m_context.frame, m_kind.rowIcon, m_kind.noun, m_listPane);
+    QObject::connect(m_list, &CDBLeftView::SelectedNameChanged, m_list, [this] { UpdateDetails(); });
     m_filter = new CFilterBox(m_list, m_leftSide);
     m_filter->setObjectName(QStringLiteral("filter"));
     const QString filterName = QStringLiteral("Filter %1").arg(QString::fromUtf8(m_kind.noun));
@@ -123,9 +132,8 @@ void CMainBrowserView::KeepSelection(const std::function<void()>& fill)
     std::string selected;
     GetSelectedName(selected);
     fill();
-    const bool reselected = !selected.empty() && SelectName(selected);
-    // A new selection refreshes the details through the frame, which serves the active tab only.
-    if (!reselected || m_context.frame.GetActiveViewWindow() != GetViewWindow())
+    // A name selected again shows its details through the list's signal.
+    if (selected.empty() || !SelectName(selected))
         UpdateDetails();
 }
 
@@ -140,52 +148,24 @@ bool CMainBrowserView::SelectName(const std::string& name)
     return false;
 }
 
-bool CMainBrowserView::IsCommandEnabled(uint16_t id)
+void CMainBrowserView::OnBrowse()
 {
-    switch (id) {
-    case ID_ELEMENT_REFRESH:
-    case ID_ELEMENT_BROWSE:
-    case ID_ELEMENT_CREATE:
-    case ID_ELEMENT_EDIT:
-    case ID_ELEMENT_DROP:
-        return true;
-    default:
-        return false;
+    if (!m_kind.browse) {
+        TellNotAvailable(ID_ELEMENT_BROWSE);
+        return;
     }
+    std::string name;
+    GetSelectedName(name);
+    if (!name.empty())
+        m_kind.browse(m_context, name);
 }
 
-bool CMainBrowserView::OnCommand(uint16_t id)
+void CMainBrowserView::OnCreate()
 {
-    switch (id) {
-    case ID_ELEMENT_BROWSE: {
-        if (!m_kind.browse) {
-            TellNotAvailable(id);
-            return true;
-        }
-        std::string name;
-        GetSelectedName(name);
-        if (!name.empty())
-            m_kind.browse(m_context, name);
-        return true;
-    }
-    case ID_ELEMENT_CREATE:
-        if (m_kind.create)
-            m_kind.create(m_context);
-        else
-            TellNotAvailable(id);
-        return true;
-    case ID_ELEMENT_EDIT:
-        RunOnSelection(id, m_kind.edit);
-        return true;
-    case ID_ELEMENT_DROP:
-        RunOnSelection(id, m_kind.drop);
-        return true;
-    case ID_ELEMENT_REFRESH:
-        Refresh();
-        return true;
-    default:
-        return false;
-    }
+    if (m_kind.create)
+        m_kind.create(m_context);
+    else
+        TellNotAvailable(ID_ELEMENT_CREATE);
 }
 
 void CMainBrowserView::RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&))

@@ -39,10 +39,9 @@ public:
     void Refresh() override;
     // Reloads the lists; the object selected before stays selected when it is still there.
     void RefreshKeepingSelection();
-    // The element commands.
-    bool IsCommandEnabled(uint16_t id) override;
-    bool OnCommand(uint16_t id) override;
-    void RefreshDetails() override { UpdateDetails(); }
+    // The element commands, always enabled: Browse, Create, Edit and Drop
+    // run the kind's verb, or say that it has none; Refresh reloads.
+    const CViewCommands& Commands() override { return m_commands; }
     bool CanClose() override { return true; }
 
     const CBrowserKind& Kind() const { return m_kind; }
@@ -89,6 +88,8 @@ private:
     void ShowExactNames(const std::vector<std::string>& names);
     // Runs the fill; the object selected before stays selected when it is still there.
     void KeepSelection(const std::function<void()>& fill);
+    void OnBrowse();
+    void OnCreate();
     // Edit and Drop need a selected name: without one they say so.
     void RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&));
     // The kind has no such verb: says so in the status bar.
@@ -97,6 +98,7 @@ private:
 
     const CBrowserKind& m_kind;
     CBrowserContext m_context;
+    CViewCommands m_commands;
     QPointer<QSplitter> m_splitter;
     // The splitter's left pane: the filter box, the no-match line and the list's pane.
     QPointer<QWidget> m_leftSide;

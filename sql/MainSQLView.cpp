@@ -77,6 +77,17 @@ CMainSQLView::CMainSQLView(IFrame& frame, CDBSession& session, const std::string
       m_history(history),
       m_settings(settings)
 {
+    const auto idle = [this] { return !IsRunning(); };
+    m_commands = {
+        {ID_QUERY_EXECUTE, idle, [this] { OnExecute(); }},
+        {ID_QUERY_EXECUTE_SELECTION, idle, [this] { OnExecuteSelection(); }},
+        {ID_QUERY_EXECUTE_CURRENT, idle, [this] { OnExecuteCurrent(); }},
+        {ID_QUERY_EXECUTE_KEY, idle, [this] { OnExecuteKey(); }},
+        {ID_QUERY_CANCEL, [this] { return IsRunning(); }, [this] { OnCancel(); }},
+        {ID_QUERY_LOAD, {}, [this] { OnLoad(); }},
+        {ID_QUERY_SAVE, {}, [this] { OnSave(); }},
+        {ID_QUERY_SAVE_AS, {}, [this] { OnSaveAs(); }},
+    };
 }
 
 CMainSQLView::~CMainSQLView()
@@ -172,6 +183,7 @@ void CMainSQLView::Restore(const std::string& file, bool modified, bool differs,
 {
     m_strFile = QString::fromStdString(file);
     SetModified(modified);
+    m_frame.TitleChanged(*this);
     m_bDiffers = differs;
     QTextCursor at = m_editor->textCursor();
     at.setPosition(static_cast<int>(std::clamp<int64_t>(cursor, 0, m_editor->document()->characterCount() - 1)));
@@ -186,25 +198,6 @@ void CMainSQLView::WriteJournalNow()
 }
 
 QWidget* CMainSQLView::GetViewWindow() { return m_splitter; }
-
-bool CMainSQLView::IsCommandEnabled(uint16_t id)
-{
-    switch (id) {
-    case ID_QUERY_EXECUTE:
-    case ID_QUERY_EXECUTE_SELECTION:
-    case ID_QUERY_EXECUTE_CURRENT:
-    case ID_QUERY_EXECUTE_KEY:
-        return !IsRunning();
-    case ID_QUERY_CANCEL:
-        return IsRunning();
-    case ID_QUERY_LOAD:
-    case ID_QUERY_SAVE:
-    case ID_QUERY_SAVE_AS:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool CMainSQLView::IsRunning() const { return m_worker && m_worker->IsRunning(); }
 
@@ -232,39 +225,12 @@ bool CMainSQLView::AskToSave()
     }
 }
 
-bool CMainSQLView::OnCommand(uint16_t id)
+void CMainSQLView::OnExecuteKey()
 {
-    switch (id) {
-    case ID_QUERY_EXECUTE:
-        OnExecute();
-        return true;
-    case ID_QUERY_EXECUTE_SELECTION:
+    if (m_editor->textCursor().hasSelection())
         OnExecuteSelection();
-        return true;
-    case ID_QUERY_CANCEL:
-        OnCancel();
-        return true;
-    case ID_QUERY_LOAD:
-        OnLoad();
-        return true;
-    case ID_QUERY_SAVE:
-        OnSave();
-        return true;
-    case ID_QUERY_EXECUTE_CURRENT:
-        OnExecuteCurrent();
-        return true;
-    case ID_QUERY_SAVE_AS:
-        OnSaveAs();
-        return true;
-    case ID_QUERY_EXECUTE_KEY:
-        if (m_editor->textCursor().hasSelection())
-            OnExecuteSelection();
-        else
-            OnExecute();
-        return true;
-    default:
-        return false;
-    }
+    else
+        OnExecute();
 }
 
 void CMainSQLView::OnExecute() { Run(m_editor->GetText(), true, 0); }
@@ -343,6 +309,7 @@ void CMainSQLView::StartRun(const CRun& run, uint32_t rowLimit)
     m_runClock.start();
     m_worker->Start(run.text, m_session.GetConnectParams(), rowLimit, m_settings.batchStatements);
     m_frame.SetViewBusy(this, true);
+    m_frame.CommandsChanged(*this);
     m_progressTimer->start();
     ShowProgress();
 }
@@ -371,6 +338,7 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
 {
     m_progressTimer->stop();
     m_frame.SetViewBusy(this, false);
+    m_frame.CommandsChanged(*this);
     // A fetch runs the grid's statement again: nothing new ran.
     if (m_run.fetch) {
         OnFetchFinished(report);
@@ -548,6 +516,7 @@ void CMainSQLView::OnLoad()
     m_editor->SetText(bytes.toStdString());
     m_strFile = path;
     SetModified(false);
+    m_frame.TitleChanged(*this);
     m_bDiffers = false;
     WriteJournalNow();
 }
@@ -562,6 +531,7 @@ bool CMainSQLView::SaveTo(const QString& path)
         return false;
     m_strFile = path;
     SetModified(false);
+    m_frame.TitleChanged(*this);
     m_bDiffers = false;
     WriteJournalNow();
     return true;
@@ -601,3 +571,5 @@ CTabTitle CMainSQLView::TabTitle()
         title.caption += '*';
     return title;
 }
+
+void CMainSQLView::ModifiedChanged() { m_frame.TitleChanged(*this); }

@@ -45,7 +45,9 @@ public:
     void CreateView(QWidget* parent) override;
     QWidget* GetViewWindow() override;
     void Refresh() override {}
-    bool IsCommandEnabled(uint16_t id) override;
+    // The "Query" commands: the Execute ones while nothing runs, Cancel while
+    // a query runs, Load, Save and Save as always.
+    const CViewCommands& Commands() override { return m_commands; }
     // While a query runs, asks whether to cancel it (No keeps the tab); then,
     // when modified, asks to save: Yes saves and closes once saved, No
     // closes, Cancel keeps.
@@ -55,11 +57,11 @@ public:
     // The caption, "*" after it while modified; the tool tip is the file's path.
     CTabTitle TabTitle() override;
 
-    // Runs one of the "Query" commands the frame hands to the active query tab.
-    bool OnCommand(uint16_t id) override;
     // Runs the whole text on the tab's own connection, off the window's
     // thread; clears the modified flag when every statement succeeded.
     void OnExecute();
+    // Execute selection when text is selected, else Execute.
+    void OnExecuteKey();
     // Runs the selected text; the modified flag stays as it is.
     void OnExecuteSelection();
     // Stops the running query; the statements after it do not run.
@@ -104,6 +106,10 @@ signals:
     // A run has ended and its outcome is shown.
     void RunFinished();
 
+protected:
+    // The tab's title follows the flag.
+    void ModifiedChanged() override;
+
 private:
     const std::string m_initialText;
     IFrame& m_frame;
@@ -147,6 +153,7 @@ private:
     // The path chosen in the file dialog, empty when cancelled; remembers its folder in the frame.
     QString AskFile(CSqlFileDialog::EMode mode);
 
+    CViewCommands m_commands;
     QPointer<QSplitter> m_splitter;
     // Children of the splitter, owned by it.
     CGreenPane* m_editorPane = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// Command ids: menus, tool bar, context menus, the idle update and
-// IView::IsCommandEnabled all speak these.
+// Command ids: menus, tool bar, context menus and the views' command tables
+// all speak these.
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The command table: menus with their items in order, the tool bar, the view
-// commands the idle update asks the active view about, and the keys. Menus,
-// tool bar, context menus, shortcuts and the idle update are all built from these.
+// commands the active view's table enables, and the keys. Menus, tool bar,
+// context menus and shortcuts are all built from these.
 
 #include "ui/CommandIds.h"
 
@@ -99,7 +99,7 @@ inline constexpr uint16_t kToolBar[] = {
     ID_ELEMENT_REFRESH, ID_QUERY_EXECUTE, ID_QUERY_EXECUTE_SELECTION, ID_QUERY_CANCEL,
 };
 
-// The commands enabled by the active view, in the order the idle update asks.
+// The commands a view's table may take: their actions are enabled from the active view's table.
 inline constexpr uint16_t kViewCommands[] = {
     ID_QUERY_EXECUTE,   ID_QUERY_EXECUTE_SELECTION, ID_QUERY_LOAD,   ID_QUERY_SAVE,
     ID_QUERY_EXECUTE_CURRENT, ID_QUERY_SAVE_AS,     ID_QUERY_EXECUTE_KEY,

@@ -31,8 +31,11 @@ public:
     virtual void ActivateView(IView& view) = 0;
     // The view's place in the strip from the left, 0 first; -1 when it has no tab.
     virtual int ViewIndex(IView& view) = 0;
-    // Refreshes the details of the active object browser, if it is one.
-    virtual void RefreshDetails() = 0;
+    // The view enabled or disabled commands of its table: the menus and the
+    // tool bar follow when it is the active view.
+    virtual void CommandsChanged(IView& view) = 0;
+    // The view's TabTitle changed: its tab shows the new one.
+    virtual void TitleChanged(IView& view) = 0;
     virtual void SetTitle(const std::string& text) = 0;
     virtual const QFont& GetEditorFont() = 0;
     // Marks the view's tab as busy (a query runs in it) or as idle again.

@@ -1,6 +1,8 @@
 #pragma once
 // The contract every tab view offers to the frame and the tab manager.
 
+#include "ui/ViewCommands.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,21 +29,33 @@ public:
     virtual QWidget* GetViewWindow() = 0;
     // Reloads the content from the server.
     virtual void Refresh() = 0;
-    // Whether the command is available while this view is the active tab.
-    virtual bool IsCommandEnabled(uint16_t id) = 0;
-    // Runs a command the frame hands to the active view; false when it is not the view's.
-    virtual bool OnCommand(uint16_t) { return false; }
-    // Shows the details of the selected object (object browsers only).
-    virtual void RefreshDetails() {}
+    // The commands the view takes while it is the active tab; the view tells
+    // the frame (IFrame::CommandsChanged) when one is enabled or disabled.
+    virtual const CViewCommands& Commands() = 0;
     // True when the view may close now; asks first while it is modified.
     virtual bool CanClose() = 0;
     // The tab's title as it should read now; an empty caption keeps the one
-    // the tab was opened with. Asked at idle time.
+    // the tab was opened with. Asked when the tab opens and whenever the view
+    // tells the frame (IFrame::TitleChanged).
     virtual CTabTitle TabTitle() { return {}; }
+
+    bool IsCommandEnabled(uint16_t id) { return Commands().IsEnabled(id); }
+    // Runs the command when the view takes it and it is enabled; false otherwise.
+    bool RunCommand(uint16_t id) { return Commands().Run(id); }
 
     // The tab holds work that closing it would lose.
     bool IsModified() const { return m_bModified; }
-    void SetModified(bool modified) { m_bModified = modified; }
+    void SetModified(bool modified)
+    {
+        if (modified == m_bModified)
+            return;
+        m_bModified = modified;
+        ModifiedChanged();
+    }
+
+protected:
+    // The flag changed.
+    virtual void ModifiedChanged() {}
 
 private:
     bool m_bModified = false;

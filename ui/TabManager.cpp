@@ -35,7 +35,9 @@ void CTabManager::OpenTab(IView* view, const std::string& caption, uint16_t icon
     std::unique_ptr<IView> owned(view);
     m_frame.AddTab(*owned, caption, iconId);
     owned->Refresh();
+    IView& listed = *owned;
     m_views.push_back(std::move(owned));
+    m_frame.CommandsChanged(listed);
 }
 
 void CTabManager::RemoveTab(IView& view)

@@ -29,7 +29,8 @@ public:
     void RemoveView(QWidget* window);
 
     // Opens a tab for a new heap view, which the list then owns: the frame's
-    // AddTab (which creates its widgets), Refresh, and only then the view joins the list.
+    // AddTab (which creates its widgets), Refresh, and only then the view
+    // joins the list and the frame enables its commands.
     void OpenTab(IView* view, const std::string& caption, uint16_t iconId);
 
     // Closes the current tab when its view agrees.

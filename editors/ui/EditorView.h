@@ -30,7 +30,8 @@ public:
     void CreateView(QWidget* parent) final;
     QWidget* GetViewWindow() override;
     void Refresh() override {}
-    bool IsCommandEnabled(uint16_t) override { return false; }
+    // None but what an editor adds to m_commands.
+    const CViewCommands& Commands() override { return m_commands; }
     // Asks "You have unsaved changes. Do you want continue edit?" while modified: Yes keeps the tab.
     bool CanClose() override;
 
@@ -67,6 +68,7 @@ protected:
     IFrame& m_frame;
     ITabOpener& m_tabs;
     CDBSession& m_session;
+    CViewCommands m_commands;
 
 private:
     QPointer<CGreenPane> m_pane;

@@ -19,6 +19,13 @@ CMainTableView::CMainTableView(IFrame& frame, ITabOpener& tabs, CDBSession& sess
     : CEditorView(frame, tabs, session)
 {
     m_definition.existingName = name;
+    m_commands = {
+        {ID_FIELD_KEY, {}, [this] { OnKey(); }},
+        {ID_FIELD_BUILD_SCRIPT, {}, [this] { OnBuild(); }},
+        {ID_FIELD_ADD, {}, [this] { OnAdd(); }},
+        {ID_FIELD_EDIT, {}, [this] { OnEdit(); }},
+        {ID_FIELD_DROP, {}, [this] { OnDelete(); }},
+    };
 }
 
 bool CMainTableView::LoadTable()
@@ -57,7 +64,7 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
         button->setObjectName(QString::fromUtf8(def.objectName));
         button->setAutoDefault(false);
         const uint16_t id = def.id;
-        QObject::connect(button, &QPushButton::clicked, Form(), [this, id] { OnCommand(id); });
+        QObject::connect(button, &QPushButton::clicked, Form(), [this, id] { RunCommand(id); });
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -69,43 +76,6 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
         NameBox()->setEnabled(false);
     }
     FillList();
-}
-
-bool CMainTableView::IsCommandEnabled(uint16_t id)
-{
-    switch (id) {
-    case ID_FIELD_KEY:
-    case ID_FIELD_ADD:
-    case ID_FIELD_EDIT:
-    case ID_FIELD_DROP:
-    case ID_FIELD_BUILD_SCRIPT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CMainTableView::OnCommand(uint16_t id)
-{
-    switch (id) {
-    case ID_FIELD_KEY:
-        OnKey();
-        return true;
-    case ID_FIELD_BUILD_SCRIPT:
-        OnBuild();
-        return true;
-    case ID_FIELD_ADD:
-        OnAdd();
-        return true;
-    case ID_FIELD_EDIT:
-        OnEdit();
-        return true;
-    case ID_FIELD_DROP:
-        OnDelete();
-        return true;
-    default:
-        return false;
-    }
 }
 
 int CMainTableView::SelectedField()

@@ -12,17 +12,14 @@ class CReportGrid;
 class CMainTableView : public CEditorView
 {
 public:
-    // An empty name designs a new table.
+    // An empty name designs a new table. The "Fields" commands are always
+    // enabled; the buttons beside the list run them too.
     CMainTableView(IFrame& frame, ITabOpener& tabs, CDBSession& session, const std::string& name = {});
 
     // Reads the server table, before the tab opens; a failed read goes to the
     // status bar and the tab still opens. False when the table is gone: the
     // status bar says "Table not found" and no tab is to open.
     bool LoadTable();
-
-    bool IsCommandEnabled(uint16_t id) override;
-    // The "Fields" commands.
-    bool OnCommand(uint16_t id) override;
 
     const TableDefinition& Definition() const { return m_definition; }
 

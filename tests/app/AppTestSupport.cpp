@@ -8,8 +8,10 @@
 #include <QTimer>
 
 CTestView::CTestView(CMainFrame& frame, std::set<uint16_t> enabled, bool modified)
-    : m_frame(frame), m_enabled(std::move(enabled))
+    : m_frame(frame)
 {
+    for (const uint16_t id : enabled)
+        m_table.Add({id, {}, [this, id] { m_commands.push_back(id); }});
     SetModified(modified);
 }
 

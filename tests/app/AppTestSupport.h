@@ -29,12 +29,7 @@ public:
     void CreateView(QWidget* parent) override;
     QWidget* GetViewWindow() override { return m_edit; }
     void Refresh() override;
-    bool IsCommandEnabled(uint16_t id) override { return m_enabled.count(id) > 0; }
-    bool OnCommand(uint16_t id) override
-    {
-        m_commands.push_back(id);
-        return true;
-    }
+    const CViewCommands& Commands() override { return m_table; }
     bool CanClose() override;
 
     QLineEdit* Edit() const { return m_edit; }
@@ -52,7 +47,8 @@ public:
 
 private:
     CMainFrame& m_frame;
-    std::set<uint16_t> m_enabled;
+    // The enabled ids, each recording itself when run.
+    CViewCommands m_table;
     QPointer<QLineEdit> m_edit;
 };
 

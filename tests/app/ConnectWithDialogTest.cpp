@@ -33,7 +33,8 @@ public:
     void RemoveTab(IView&) override {}
     void ActivateView(IView&) override {}
     int ViewIndex(IView&) override { return -1; }
-    void RefreshDetails() override {}
+    void CommandsChanged(IView&) override {}
+    void TitleChanged(IView&) override {}
     void SetTitle(const std::string& text) override { titles.push_back(text); }
     const QFont& GetEditorFont() override { return m_font; }
     void SetViewBusy(IView*, bool) override {}

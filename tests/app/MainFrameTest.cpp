@@ -197,7 +197,7 @@ class EnabledStates : public FrameTest, public ::testing::WithParamInterface<Ena
 {
 };
 
-TEST_P(EnabledStates, FollowTheActiveViewAtIdleTime)
+TEST_P(EnabledStates, FollowTheActiveView)
 {
     const EnabledCase& c = GetParam();
     if (c.open) {
@@ -296,6 +296,64 @@ TEST_F(MainFrameTest, ViewCommandsGoToTheActiveViewWhenItTakesThem)
     EXPECT_EQ(active->m_commands, (std::vector<uint16_t>{ID_FIELD_KEY, ID_FIELD_ADD, ID_FIELD_EDIT, ID_FIELD_DROP,
                                                          ID_FIELD_BUILD_SCRIPT, ID_QUERY_EXECUTE}));
     EXPECT_TRUE(first->m_commands.empty());
+}
+
+// A view whose one command, Execute, is enabled while the test says so.
+class CSwitchView : public IView
+{
+public:
+    ~CSwitchView() override { delete m_edit.data(); }
+    void CreateView(QWidget* parent) override { m_edit = new QLineEdit(parent); }
+    QWidget* GetViewWindow() override { return m_edit; }
+    void Refresh() override {}
+    const CViewCommands& Commands() override { return m_table; }
+    bool CanClose() override { return true; }
+
+    bool enabled = false;
+    int runs = 0;
+
+private:
+    QPointer<QLineEdit> m_edit;
+    CViewCommands m_table{{ID_QUERY_EXECUTE, [this] { return enabled; }, [this] { ++runs; }}};
+};
+
+TEST_F(MainFrameTest, AViewsCommandTableDrivesTheMenuStateAndTheCommand)
+{
+    auto* view = new CSwitchView;
+    tabs->OpenTab(view, "switch", IDI_TAB_QUERY);
+    QAction* item = MenuAction(*frame, "Query/Execute");
+    QAction* button = nullptr;
+    for (QAction* action : ToolBar(*frame)->actions())
+        if (action->data().toInt() == ID_QUERY_EXECUTE)
+            button = action;
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    SendCommand(frame.get(), ID_QUERY_EXECUTE);
+    EXPECT_EQ(view->runs, 0) << "a disabled command does not run, even sent directly";
+
+    // The menus change when the view says so, not by asking on their own.
+    view->enabled = true;
+    RunUntilIdle();
+    EXPECT_FALSE(item->isEnabled());
+    frame->CommandsChanged(*view);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    item->trigger();
+    button->trigger();
+    EXPECT_EQ(view->runs, 2);
+
+    // Another tab current: its table rules, and the news of a view in the background changes nothing.
+    Open("other");
+    EXPECT_FALSE(item->isEnabled());
+    view->enabled = false;
+    frame->CommandsChanged(*view);
+    view->enabled = true;
+    frame->ActivateView(*view);
+    EXPECT_TRUE(item->isEnabled());
+    SendCommand(frame.get(), ID_QUERY_EXECUTE);
+    EXPECT_EQ(view->runs, 3);
 }
 
 TEST_F(MainFrameTest, ClipboardCommandsActOnTheFocusWidget)

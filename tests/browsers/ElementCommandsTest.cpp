@@ -65,7 +65,8 @@ TEST_F(BrowserTest, DropOpensTheQuotedStatementAndChangesNothing)
         ASSERT_EQ(tabs->Views().size(), before + 1);
         ASSERT_NE(ActiveQuery(), nullptr);
         EXPECT_EQ(ActiveQueryText(), c.text);
-        EXPECT_EQ(Captions().back(), "SQL");
+        // A tab opened with a text holds unsaved work from the start.
+        EXPECT_EQ(Captions().back(), "SQL*");
         // The browser keeps its selection.
         std::string selected;
         EXPECT_TRUE(browser->GetSelectedName(selected));
@@ -226,7 +227,7 @@ TEST_F(BrowserTest, EditOnARoutineOpensItsRecreateScriptInAQueryTab)
     ASSERT_TRUE(Select(routines, "restock"));
     Command(ID_ELEMENT_EDIT);
     ASSERT_NE(ActiveQuery(), nullptr);
-    EXPECT_EQ(Captions().back(), "SQL");
+    EXPECT_EQ(Captions().back(), "SQL*");
     EXPECT_THAT(ActiveQueryText(), ::testing::HasSubstr("PROCEDURE `restock`"));
     EXPECT_THAT(ActiveQueryText(), ::testing::HasSubstr("qty = qty + n"));
 }

@@ -26,7 +26,7 @@ CTestFrame::~CTestFrame() { m_tabs.reset(); }
 void CTestFrame::OnCommand(uint16_t id)
 {
     if (IView* view = m_tabs->ActiveView())
-        view->OnCommand(id);
+        view->RunCommand(id);
 }
 
 bool CTestFrame::event(QEvent* event)
@@ -61,12 +61,6 @@ void CTestFrame::RemoveTab(IView& view) { m_host->removeTab(m_host->indexOf(view
 void CTestFrame::ActivateView(IView& view) { m_host->setCurrentWidget(view.GetViewWindow()); }
 
 int CTestFrame::ViewIndex(IView& view) { return m_host->indexOf(view.GetViewWindow()); }
-
-void CTestFrame::RefreshDetails()
-{
-    if (IView* view = m_tabs->ActiveView())
-        view->RefreshDetails();
-}
 
 void CTestFrame::SetViewBusy(IView* view, bool isBusy)
 {

@@ -22,7 +22,7 @@ public:
     ~CTestFrame() override;
 
     CTabManager& Tabs() { return *m_tabs; }
-    // Hands the command to the active view.
+    // Runs the command of the active view's table.
     void OnCommand(uint16_t id);
     QString StatusText() const;
     QString TabCaption() const;
@@ -35,7 +35,9 @@ public:
     void RemoveTab(IView& view) override;
     void ActivateView(IView& view) override;
     int ViewIndex(IView& view) override;
-    void RefreshDetails() override;
+    // The menus of the main frame are not here; the tabs keep the captions they were opened with.
+    void CommandsChanged(IView&) override {}
+    void TitleChanged(IView&) override {}
     void SetTitle(const std::string& text) override;
     const QFont& GetEditorFont() override { return m_font; }
     void SetViewBusy(IView* view, bool busy) override;
