@@ -261,15 +261,16 @@ bool CConnectDlg::ReadBoxes(int id)
     return true;
 }
 
+// Only OK saves: a cancelled dialog keeps the login saved earlier, whatever
+// was typed.
 void CConnectDlg::OnCloseCmd(int id)
 {
     if (!ReadBoxes(id))
         return;
-    if (m_save->isChecked()) {
-        if (SavableBoxes())
-            SaveLogin();
-        else if (id == 1)
-            return; // OK leaves the dialog open so the box can be corrected
+    if (id == 1 && m_save->isChecked()) {
+        if (!SavableBoxes())
+            return; // the dialog stays open so the box can be corrected
+        SaveLogin();
     }
     done(id == 1 ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The modal "Connect" dialog: offers the saved login and saves the typed one
-// when "Save login information" is set. With an attempt set, OK tries the
-// typed login first; a failure keeps the dialog open with the reason shown.
+// The modal "Connect" dialog: offers the saved login and, on OK with "Save
+// login information" set, saves the typed one. With an attempt set, OK tries
+// the typed login first and saves it only once connected; a failure keeps the
+// dialog open with the reason shown and saves nothing. Cancel saves nothing.
 
 #include "config/LoginPrefill.h"
 #include "config/OptionFiles.h"

@@ -179,6 +179,80 @@ TEST_F(ConnectWithDialogTest, CancelLeavesTheConnectionAsItWas)
 
 namespace {
 
+// A login named on the command line that fails opens the dialog with it;
+// neither Esc nor a failed OK touches the saved login, on disk or in memory,
+// and only a successful connect saves what was confirmed.
+TEST_F(ConnectWithDialogTest, OnlyASuccessfulConnectSavesTheLogin)
+{
+    const TestLogin admin = test_server::Admin();
+    const std::string database = test_server::FreshDatabase(test_server::UniqueName("cfg_saved"));
+    auto fill = [](SDialogBoxes& boxes, const TestLogin& login, const std::string& db) {
+        boxes.user->setText(QString::fromStdString(login.user));
+        boxes.password->setText(QString::fromStdString(login.password));
+        boxes.database->setText(QString::fromStdString(db));
+        boxes.host->setText(QString::fromStdString(login.host));
+        boxes.port->setText(QString::number(login.port));
+    };
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        SDialogBoxes boxes(dialog);
+        fill(boxes, admin, database);
+        boxes.save->setChecked(true);
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr)) << m_session.GetErrorText();
+    const std::optional<std::string> saved = m_dir.Read("config");
+    ASSERT_TRUE(saved.has_value());
+    m_session.Close();
+
+    // Nothing listens there: the server's own address is 127.0.0.1.
+    SLoginOverrides overrides;
+    overrides.host = "127.0.0.3";
+    overrides.port = admin.port;
+    overrides.user = "someone";
+    overrides.database = "otherdb";
+    for (const bool tryOk : {false, true}) {
+        m_prompter.OnDialog([&](QDialog& dialog) {
+            SDialogBoxes boxes(dialog);
+            EXPECT_EQ(boxes.host->text(), "127.0.0.3");
+            EXPECT_EQ(boxes.user->text(), "someone");
+            EXPECT_TRUE(boxes.save->isChecked());
+            if (tryOk) {
+                QTest::mouseClick(boxes.ok, Qt::LeftButton);
+                EXPECT_TRUE(dialog.isVisible()) << "the connect failed";
+                EXPECT_EQ(m_dir.Read("config"), saved);
+            }
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides));
+        EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+        EXPECT_EQ(m_dir.Read("config"), saved) << (tryOk ? "failed OK" : "Esc");
+    }
+
+    // The saved login still opens the dialog, and OK connects with it.
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        SDialogBoxes boxes(dialog);
+        EXPECT_EQ(boxes.user->text().toStdString(), admin.user);
+        EXPECT_EQ(boxes.password->text().toStdString(), admin.password);
+        EXPECT_EQ(boxes.database->text().toStdString(), database);
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr)) << m_session.GetErrorText();
+    EXPECT_EQ(m_session.GetDatabase(), database);
+
+    // A confirmed change that connects is saved.
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        SDialogBoxes boxes(dialog);
+        boxes.database->setText("");
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
+    CXmlConfig reread(m_dir.Path());
+    reread.LoadStartup();
+    EXPECT_EQ(reread.GetValue("root/login/db", "absent"), "");
+    EXPECT_EQ(reread.GetValue("root/login/user"), admin.user);
+    test_server::DropDatabase(database);
+}
+
 TEST_F(ConnectWithDialogTest, VerifiedTlsFromTheDialog)
 {
     const TestLogin admin = test_server::Admin();

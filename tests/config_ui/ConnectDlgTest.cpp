@@ -197,34 +197,35 @@ TEST_F(ConnectDlgTest, BlobOfAnotherKeyShowsNoPasswordAndStaysUntilTheNextSave)
     EXPECT_EQ(CPasswordProtector().Unprotect(config.GetValue("root/login/pass")), "fresh");
 }
 
-TEST_F(ConnectDlgTest, CancelWithTheBoxSetSavesTheTypedLogin)
+TEST_F(ConnectDlgTest, CancelSavesNothing)
 {
-    // Esc, and the close box, both end the dialog as Cancel.
-    for (const bool closeBox : {false, true}) {
-        const int result = Run([&](QDialog& dialog, SDialogBoxes& boxes) {
-            boxes.user->setText("typed");
-            boxes.password->setText("pw-typed");
-            boxes.database->setText("db");
-            boxes.host->setText("host");
-            boxes.port->setText(closeBox ? "-1" : "3306");
-            boxes.save->setChecked(true);
-            if (closeBox)
-                dialog.close();
-            else
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-        });
-        EXPECT_EQ(result, QDialog::Rejected);
-        EXPECT_EQ(m_login.user, "typed");
-        EXPECT_EQ(m_login.port, closeBox ? 65535 : 3306);
-
-        const std::string saved = SavedFile();
-        EXPECT_EQ(saved.find("pw-typed"), std::string::npos);
-        CXmlConfig config(m_dir.Path());
-        ASSERT_TRUE(config.LoadFromFile("config"));
-        EXPECT_EQ(config.GetValue("root/login/user"), "typed");
-        EXPECT_EQ(CPasswordProtector().Unprotect(config.GetValue("root/login/pass")), "pw-typed");
-        EXPECT_EQ(config.GetValue("root/login/port"), closeBox ? "65535" : "3306");
-        EXPECT_EQ(ModeOf(m_dir.File("config")), 0600);
+    // Esc, and the close box, both end the dialog as Cancel; with and without
+    // a login saved before, the file stays byte for byte as it was.
+    for (const bool saved : {false, true}) {
+        for (const bool closeBox : {false, true}) {
+            std::filesystem::remove(m_dir.File("config"));
+            if (saved)
+                WriteFile("<user>old</user><pass>old-pw</pass><db>olddb</db><port>1</port><host>oldhost</host>");
+            const std::optional<std::string> before = m_dir.Read("config");
+            const int result = Run([&](QDialog& dialog, SDialogBoxes& boxes) {
+                boxes.user->setText("typed");
+                boxes.password->setText("");
+                boxes.database->setText("db");
+                boxes.host->setText("host");
+                boxes.port->setText(closeBox ? "-1" : "3306");
+                boxes.save->setChecked(true);
+                if (closeBox)
+                    dialog.close();
+                else
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+            });
+            EXPECT_EQ(result, QDialog::Rejected);
+            // The members still hold what was typed.
+            EXPECT_EQ(m_login.user, "typed");
+            EXPECT_EQ(m_login.port, closeBox ? 65535 : 3306);
+            EXPECT_EQ(m_dir.Read("config"), before) << "saved before: " << saved << ", close box: " << closeBox;
+            EXPECT_EQ(ModeOf(m_home.ConfigHomeFile()), -1);
+        }
     }
 }
 
@@ -325,14 +326,14 @@ TEST_P(ConnectDlgRefuse, NamesTheBoxAndKeepsTheOldFile)
         stayedOpen = dialog.isVisible() && dialog.result() == QDialog::Rejected;
         focused = dialog.focusWidget() == box;
         EXPECT_EQ(SavedFile(), before);
-        // Esc does not save it either, and ends the dialog.
+        // Esc saves nothing and ends the dialog.
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(focused);
     const QString message = QString("The login was not saved: the %1 box holds a control character.").arg(c.box);
-    EXPECT_EQ(m_messages, (std::vector<QString>{message, message}));
+    EXPECT_EQ(m_messages, (std::vector<QString>{message}));
     EXPECT_EQ(SavedFile(), before);
     CXmlConfig config(m_dir.Path());
     EXPECT_EQ(config.LoadStartup(), "");
