@@ -225,6 +225,25 @@ bool IsWritableDirectory(const std::string& path)
            access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+// Whether the directory is one of these, symbolic links resolved (/bin is
+// /usr/bin on most systems).
+bool IsOneOf(const std::string& directory, const std::vector<std::string>& directories)
+{
+    char* resolved = realpath(directory.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    const std::string own = resolved;
+    free(resolved);
+    for (const std::string& other : directories) {
+        char* candidate = realpath(other.c_str(), nullptr);
+        const bool same = candidate && own == candidate;
+        free(candidate);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 constexpr off_t MaxFileSize = 1 << 20;
 
 enum class ERead { Read, Missing, Refused };
@@ -262,8 +281,9 @@ ERead ReadConfigFile(const std::string& path, std::string& bytes, std::string& r
 
 } // namespace
 
-CXmlConfig::CXmlConfig(std::string moduleDirectory)
+CXmlConfig::CXmlConfig(std::string moduleDirectory, std::vector<std::string> installDirectories)
     : m_moduleDirectory(std::move(moduleDirectory))
+    , m_installDirectories(std::move(installDirectories))
 {
     xmlInitParser();
     RegisterWindows1251Encoding();
@@ -317,7 +337,8 @@ std::optional<std::string> CXmlConfig::FilePath(const std::string& name) const
     if (const auto beside = ModuleFilePath(name)) {
         struct stat info;
         const std::string directory = beside->substr(0, beside->rfind('/'));
-        if (stat(beside->c_str(), &info) == 0 || IsWritableDirectory(directory))
+        if (!IsOneOf(directory, m_installDirectories) &&
+            (stat(beside->c_str(), &info) == 0 || IsWritableDirectory(directory)))
             return beside;
     }
     std::string base;
@@ -334,6 +355,15 @@ std::optional<std::string> CXmlConfig::FilePath(const std::string& name) const
     if (path.size() >= PATH_MAX)
         return std::nullopt;
     return path;
+}
+
+std::vector<std::string> CXmlConfig::InstallDirectories()
+{
+    std::vector<std::string> directories{TABULANT_INSTALL_BINDIR, "/usr/bin",   "/usr/local/bin", "/bin",
+                                         "/usr/sbin",             "/usr/local/sbin", "/sbin"};
+    if (const char* home = getenv("HOME"); home && home[0] == '/')
+        directories.push_back(std::string(home) + "/.local/bin");
+    return directories;
 }
 
 bool CXmlConfig::LoadFromFile(const std::string& name)

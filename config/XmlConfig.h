@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _xmlDoc;
 struct _xmlNode;
@@ -19,8 +20,10 @@ public:
     static const char* const DefaultContent;
 
     // moduleDirectory stands for the executable's directory; empty means the
-    // directory of the running executable.
-    explicit CXmlConfig(std::string moduleDirectory = {});
+    // directory of the running executable. installDirectories are where an
+    // installed executable lives.
+    explicit CXmlConfig(std::string moduleDirectory = {},
+                        std::vector<std::string> installDirectories = InstallDirectories());
     ~CXmlConfig();
     CXmlConfig(const CXmlConfig&) = delete;
     CXmlConfig& operator=(const CXmlConfig&) = delete;
@@ -59,10 +62,14 @@ public:
 
     // The directory's path with the name appended.
     std::optional<std::string> ModuleFilePath(const std::string& name) const;
-    // Where a file of this name lives: beside the executable when it exists
-    // there or that directory can be written, else
+    // Where a file of this name lives: beside the executable of a build tree
+    // or a portable copy when it exists there or that directory can be
+    // written; for an installed executable, and otherwise,
     // $XDG_CONFIG_HOME/tabulant/<name> (default ~/.config/tabulant/<name>).
     std::optional<std::string> FilePath(const std::string& name) const;
+    // The directory the build installs the executable into, the system's
+    // command directories and ~/.local/bin.
+    static std::vector<std::string> InstallDirectories();
 
 private:
     void FreeDocument();
@@ -70,6 +77,7 @@ private:
     bool CreateNodePath(const std::string& path);
 
     std::string m_moduleDirectory;
+    std::vector<std::string> m_installDirectories;
     _xmlDoc* m_document = nullptr;
     std::string m_errorText;
 };

@@ -352,6 +352,43 @@ TEST(XmlConfig, UnwritableExecutableDirectorySavesUnderConfigHome)
     EXPECT_EQ(next.GetValue("root/login/user"), "u");
 }
 
+// An installed executable keeps its configuration under the user's
+// configuration directory, also where it could write beside itself (the
+// superuser in /usr/bin) and where a file was left there before.
+TEST(XmlConfig, AnInstalledExecutableUsesTheConfigHome)
+{
+    CPrivateHome home;
+    CTempDir dir;
+    const std::string bin = dir.File("usr/bin");
+    std::filesystem::create_directories(bin);
+    for (const bool leftOver : {false, true}) {
+        std::filesystem::remove(home.ConfigHomeFile());
+        if (leftOver)
+            dir.Write("usr/bin/config", Declaration + "<root><login><user>left</user></login></root>");
+        const std::optional<std::string> beside = dir.Read("usr/bin/config");
+        CXmlConfig config(bin, {bin});
+        EXPECT_EQ(config.FilePath("config"), home.ConfigHomeFile());
+        config.LoadStartup();
+        EXPECT_EQ(config.GetValue("root/login/user"), "") << "the file beside it is not read";
+        config.SetValue("root/login/user", "u");
+        ASSERT_TRUE(config.SaveToFile("config"));
+        EXPECT_EQ(home.Dir().Read("config-home/tabulant/config"),
+                  Saved + "<root><login><user>u</user></login></root>\n");
+        EXPECT_EQ(dir.Read("usr/bin/config"), beside);
+    }
+
+    // The system's command directories, through symbolic links too, and the
+    // user's own; a build tree keeps its file beside the executable.
+    std::filesystem::create_directories(home.Dir().File("home/.local/bin"));
+    const std::string installed[] = {"/usr/bin", "/bin", "/usr/local/bin", home.Dir().File("home/.local/bin")};
+    for (const std::string& directory : installed) {
+        if (std::filesystem::is_directory(directory))
+            EXPECT_EQ(CXmlConfig(directory).FilePath("config"), home.ConfigHomeFile()) << directory;
+    }
+    EXPECT_EQ(CXmlConfig(dir.Path()).FilePath("config"), dir.File("config"));
+    EXPECT_EQ(CXmlConfig().FilePath("config"), CXmlConfig().ModuleFilePath("config"));
+}
+
 TEST(XmlConfig, FailedSaveKeepsValuesInMemory)
 {
     CPrivateHome home;
