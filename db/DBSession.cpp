@@ -3,12 +3,14 @@
 #include "db/SqlText.h"
 
 #include <mysql.h>
+#include <mysql/plugin_auth.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -37,21 +39,90 @@ void EnableKeepAlive(MYSQL* mysql)
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveCount, sizeof kKeepAliveCount);
 }
 
+// The first authentication step of a connection that must be encrypted.
+// The library runs it after reading the greeting and before it sends
+// anything: a server that offers no TLS gets no answer at all (the library
+// itself would send the login in the clear unless the certificate is
+// checked). Otherwise it sends an empty answer under its own name, inside
+// TLS, and the server asks for its account's own method, which the library
+// then runs as usual.
+constexpr const char* kTlsGuardName = "tabulant_tls_required";
+constexpr unsigned kTlsRefused = 2026; // the library's number for a TLS failure
+
+int TlsGuardAuthenticate(MYSQL_PLUGIN_VIO* vio, MYSQL* mysql)
+{
+    if (!(mysql->server_capabilities & CLIENT_SSL)) {
+        mysql->net.last_errno = kTlsRefused;
+        snprintf(mysql->net.last_error, sizeof mysql->net.last_error, "The server does not offer TLS");
+        return CR_ERROR;
+    }
+    return vio->write_packet(vio, nullptr, 0) ? CR_ERROR : CR_OK;
+}
+
+// An authentication plugin as mysql/client_plugin.h declares it (that header
+// includes one that Debian's package lacks).
+struct SAuthenticationPlugin
+{
+    MYSQL_CLIENT_PLUGIN_HEADER
+    int (*authenticate_user)(MYSQL_PLUGIN_VIO* vio, MYSQL* mysql);
+};
+constexpr int kAuthenticationPlugin = 2;
+constexpr unsigned kAuthenticationInterface = 0x0100;
+
+SAuthenticationPlugin tlsGuard = {
+    kAuthenticationPlugin,
+    kAuthenticationInterface,
+    kTlsGuardName,
+    "Tabulant",
+    "Refuses a server without TLS before the login",
+    {1, 0, 0},
+    "GPL",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    TlsGuardAuthenticate,
+};
+
 // The library's options for the TLS mode. It uses TLS only when asked;
-// asked, it still connects in the clear to a server without TLS (checked
-// after connecting). Once a CA is set it checks the certificate chain, so
-// only Verify gets one; the host name is checked only on request.
+// Require and Verify start with the guard above (and are checked after
+// connecting as well). Once a CA is set the library checks the certificate
+// chain, so only Verify gets one; the host name is checked only on request.
 void SetTlsOptions(MYSQL* mysql, const SConnectOptions& options)
 {
     if (options.tlsMode == ETlsMode::Off)
         return;
     const my_bool on = 1;
     mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (options.tlsMode == ETlsMode::Prefer)
+        return;
+    mysql_optionsv(mysql, MYSQL_DEFAULT_AUTH, kTlsGuardName);
     if (options.tlsMode != ETlsMode::Verify)
         return;
     mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
     if (!options.caFile.empty())
         mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, options.caFile.c_str());
+}
+
+bool RequiresTls(ETlsMode mode) { return mode == ETlsMode::Require || mode == ETlsMode::Verify; }
+
+// A server that refuses before its greeting (too many connections) sends an
+// error the library, asked for TLS, reports as unverified. Where TLS is not
+// required that changes nothing: the server's own error is the message.
+void UnwrapUnverifiedError(std::string& message, unsigned& number)
+{
+    static const std::string prefix = "Received error packet before completion of TLS handshake. "
+                                      "The authenticity of the following error cannot be verified: ";
+    if (message.compare(0, prefix.size(), prefix) != 0)
+        return;
+    const size_t dash = message.find(" - ", prefix.size());
+    if (dash == std::string::npos)
+        return;
+    const std::string code = message.substr(prefix.size(), dash - prefix.size());
+    if (code.empty() || code.size() > 5 || code.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    number = static_cast<unsigned>(std::stoul(code));
+    message.erase(0, dash + 3);
 }
 
 // The client library's errors for a connection that broke: the server gone,
@@ -112,7 +183,14 @@ bool CDBSession::Connect(const CConnectParams& params)
     // The library's one-time set-up, at the first connect (not at start-up);
     // it must not race between threads.
     static const bool initialised = mysql_library_init(0, nullptr, nullptr) == 0;
-    (void)initialised;
+    static const bool guarded =
+        initialised &&
+        mysql_client_register_plugin(nullptr, reinterpret_cast<st_mysql_client_plugin*>(&tlsGuard));
+    if (RequiresTls(options.tlsMode) && !guarded) {
+        m_lastError = "The client library cannot refuse a server without TLS before the login: "
+                      "no connection was made";
+        return false;
+    }
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
         m_lastError = "Can't initialize MySql";
@@ -134,17 +212,24 @@ bool CDBSession::Connect(const CConnectParams& params)
         m_serverMessage = mysql_error(mysql);
         m_lastError = m_serverMessage;
         m_errorNumber = mysql_errno(mysql);
+        // No greeting read: no capabilities.
+        const bool greeted = mysql->server_capabilities != 0;
+        const bool serverOffersTls = (mysql->server_capabilities & CLIENT_SSL) != 0;
         mysql_close(mysql);
+        if (RequiresTls(options.tlsMode) && greeted && !serverOffersTls)
+            m_lastError = "The server does not offer TLS, which the TLS choice \"" +
+                          std::string(TlsModeName(options.tlsMode)) + "\" requires: the login was not sent";
+        else if (!RequiresTls(options.tlsMode))
+            UnwrapUnverifiedError(m_lastError, m_errorNumber);
+        m_serverMessage = m_lastError;
         return false;
     }
-    if (options.tlsMode == ETlsMode::Require || options.tlsMode == ETlsMode::Verify) {
-        if (!mysql_get_ssl_cipher(mysql)) {
-            m_lastError = "The server does not offer TLS, which the TLS choice \"" +
-                          std::string(TlsModeName(options.tlsMode)) +
-                          "\" requires: the connection was closed";
-            mysql_close(mysql);
-            return false;
-        }
+    // A server without plugin authentication skips the guard.
+    if (RequiresTls(options.tlsMode) && !mysql_get_ssl_cipher(mysql)) {
+        m_lastError = "The server does not offer TLS, which the TLS choice \"" +
+                      std::string(TlsModeName(options.tlsMode)) + "\" requires: the connection was closed";
+        mysql_close(mysql);
+        return false;
     }
     EnableKeepAlive(mysql);
     m_mysql = mysql;

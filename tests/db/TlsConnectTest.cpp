@@ -3,6 +3,7 @@
 // without TLS.
 
 #include "db/DBSession.h"
+#include "tests/support/GreetingListener.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestServer.h"
 
@@ -109,8 +110,11 @@ TEST_P(TlsModes, ConnectAsTheModeSays)
     }
 }
 
-const std::string kNoTls =
-    "The server does not offer TLS, which the TLS choice \"Require\" requires: the connection was closed";
+std::string NoTls(const char* mode)
+{
+    return std::string("The server does not offer TLS, which the TLS choice \"") + mode +
+           "\" requires: the login was not sent";
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, TlsModes, ::testing::Values(
     TlsCase{"PreferEncrypts", ETlsMode::Prefer, TlsCase::NoCa, "127.0.0.1", false, "", true},
@@ -128,11 +132,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, TlsModes, ::testing::Values(
             "TLS/SSL error: Validation of SSL server certificate failed", false},
     TlsCase{"OffStaysInTheClear", ETlsMode::Off, TlsCase::NoCa, "127.0.0.1", false, "", false},
     TlsCase{"PreferWithoutServerTls", ETlsMode::Prefer, TlsCase::NoCa, "127.0.0.1", true, "", false},
-    TlsCase{"RequireWithoutServerTls", ETlsMode::Require, TlsCase::NoCa, "127.0.0.1", true, kNoTls, false},
-    // With the certificate check asked for, the library refuses by itself.
+    TlsCase{"RequireWithoutServerTls", ETlsMode::Require, TlsCase::NoCa, "127.0.0.1", true,
+            NoTls("Require"), false},
     TlsCase{"VerifyWithoutServerTls", ETlsMode::Verify, TlsCase::RightCa, "127.0.0.1", true,
-            "TLS/SSL error: SSL is required, but the server does not support it", false}),
+            NoTls("Verify"), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A server (or a man in the middle) whose greeting offers no TLS: Require
+// and Verify answer nothing, not even the user's name; Prefer and Off log in
+// in the clear, which shows the listener sees a login when one is sent.
+TEST(TlsBeforeLogin, RequireAndVerifySendNothingToAServerWithoutTls)
+{
+    const struct
+    {
+        ETlsMode mode;
+        bool loginSent;
+    } cases[] = {
+        {ETlsMode::Prefer, true},
+        {ETlsMode::Off, true},
+        {ETlsMode::Require, false},
+        {ETlsMode::Verify, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TlsModeName(c.mode));
+        CGreetingListener listener(CGreetingListener::PlainGreeting());
+        ASSERT_NE(listener.Port(), 0);
+        CDBSession session;
+        SConnectOptions options;
+        options.tlsMode = c.mode;
+        options.connectTimeout = 5;
+        EXPECT_FALSE(session.Connect("tabulant_probe", "secret", "shop", "127.0.0.1", listener.Port(), options));
+        const std::string& received = listener.Received();
+        EXPECT_EQ(received.find("tabulant_probe") != std::string::npos, c.loginSent) << received.size();
+        if (!c.loginSent) {
+            EXPECT_EQ(received, "");
+            EXPECT_EQ(session.GetErrorText(), NoTls(TlsModeName(c.mode)));
+        }
+    }
+}
+
+// A server that refuses at once (too many connections) sends its error
+// instead of a greeting. Without a TLS requirement that error is the
+// message; Require and Verify keep the library's word that it came before
+// TLS and cannot be trusted.
+TEST(TlsBeforeLogin, AnErrorInsteadOfAGreetingIsTheServers)
+{
+    const std::string unverified = "Received error packet before completion of TLS handshake. The "
+                                   "authenticity of the following error cannot be verified: 1040 - "
+                                   "Too many connections";
+    const struct
+    {
+        ETlsMode mode;
+        unsigned number;
+        std::string text;
+    } cases[] = {
+        {ETlsMode::Prefer, 1040, "Too many connections"},
+        {ETlsMode::Off, 1040, "Too many connections"},
+        {ETlsMode::Require, 2002, unverified},
+        {ETlsMode::Verify, 2002, unverified},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TlsModeName(c.mode));
+        CGreetingListener listener(CGreetingListener::ErrorPacket(1040, "Too many connections"));
+        ASSERT_NE(listener.Port(), 0);
+        CDBSession session;
+        SConnectOptions options;
+        options.tlsMode = c.mode;
+        EXPECT_FALSE(session.Connect("u", "p", "", "127.0.0.1", listener.Port(), options));
+        EXPECT_EQ(session.GetErrorText(), c.text);
+        EXPECT_EQ(session.GetLastErrorNumber(), c.number);
+        EXPECT_EQ(listener.Received(), "");
+    }
+}
 
 TEST(TlsCaFile, AMissingOrWrongFileStopsBeforeAnyAttempt)
 {
