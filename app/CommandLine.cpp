@@ -121,8 +121,8 @@ void CCommandLine::Parse(const std::vector<std::string>& arguments)
         else if (name == "ssl-mode") {
             m_overrides.tlsMode = TlsModeFromText(value);
             if (!m_overrides.tlsMode)
-                Refuse("--ssl-mode takes Prefer, Require, Verify or Off (or PREFERRED, REQUIRED, "
-                       "VERIFY_IDENTITY, DISABLED), not \"" + value + "\"");
+                Refuse("--ssl-mode takes Prefer, Require, Verify, \"Verify CA\" or Off (or PREFERRED, "
+                       "REQUIRED, VERIFY_IDENTITY, VERIFY_CA, DISABLED), not \"" + value + "\"");
         } else {
             unsigned port = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
@@ -170,10 +170,11 @@ std::string CCommandLine::Help()
            "  --port P        the server's TCP port (0: the default port)\n"
            "  --user U        the user name\n"
            "  --socket S      the socket of the local server\n"
-           "  --ssl-mode M    TLS: Prefer (the default), Require, Verify or Off; also\n"
-           "                  PREFERRED, REQUIRED, VERIFY_IDENTITY and DISABLED\n"
+           "  --ssl-mode M    TLS: Prefer (the default), Require, Verify, \"Verify CA\" or\n"
+           "                  Off; also PREFERRED, REQUIRED, VERIFY_IDENTITY, VERIFY_CA\n"
+           "                  and DISABLED\n"
            "  --ssl-ca FILE   the CA certificates Verify checks the server against\n"
-           "                  (default: the system's store)\n"
+           "                  (default: the system's store); Verify CA needs one\n"
            "  --help          show this help and exit\n"
            "  --version       show the version and exit\n"
            "\n"

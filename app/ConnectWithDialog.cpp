@@ -60,7 +60,8 @@ bool ConnectAtStart(CDBSession& session, CXmlConfig& config, IFrame& frame, QWid
         SLogin login = prefill.login;
         if (login.password.empty())
             login.password = prefill.fallbackPassword;
-        if (ConnectAndReport(session, config, frame, login))
+        // What the option files gave wrong is shown in the dialog first.
+        if (prefill.problem.empty() && ConnectAndReport(session, config, frame, login))
             return true;
     }
     return ConnectWithDialog(session, config, frame, owner, overrides);

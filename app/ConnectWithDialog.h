@@ -17,6 +17,7 @@ bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, Q
 
 // The connect at start-up: when the command line names a login, connects
 // with it at once (the password from the saved login or the option files);
-// otherwise, or when that fails, as ConnectWithDialog.
+// otherwise, when the option files hold something refused, or when that
+// fails, as ConnectWithDialog.
 bool ConnectAtStart(CDBSession& session, CXmlConfig& config, IFrame& frame, QWidget* owner,
                     const SLoginOverrides& overrides);

@@ -13,6 +13,7 @@
 #include "journal/ui/HistoryDlg.h"
 #include "journal/ui/JournalKeeper.h"
 #include "sql/MainSQLView.h"
+#include "db/ConnectOptions.h"
 #include "db/DBSession.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandKeys.h"
@@ -387,12 +388,19 @@ void CMainFrame::ShowEncryption()
 {
     const CDBSession& session = m_session;
     QString text;
+    QString checks;
     if (session.IsConnected()) {
         const std::string cipher = session.GetTlsCipher();
         text = cipher.empty() ? QStringLiteral("Not encrypted")
                               : QString::fromStdString("Encrypted: " + session.GetTlsVersion() + ", " + cipher);
+        if (!cipher.empty())
+            checks = QString::fromUtf8(TlsModeChecks(session.GetConnectParams().options.tlsMode));
     }
+    // A screen reader hears the state itself, and what was checked.
     m_encryptionLabel->setText(text);
+    m_encryptionLabel->setAccessibleName(text.isEmpty() ? QStringLiteral("Encryption") : text);
+    m_encryptionLabel->setToolTip(checks);
+    m_encryptionLabel->setAccessibleDescription(checks);
 }
 
 void CMainFrame::OnAbout()

@@ -16,9 +16,18 @@ SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const CPasswordProtector& pro
         login.port = PortFromText(option("port"));
         login.user = option("user");
         login.database = option("database");
-        login.tlsMode = TlsModeFromText(option("ssl-mode")).value_or(ETlsMode::Prefer);
+        if (const SOptionValue* mode = optionFiles.Find("ssl-mode"); mode && !overrides.tlsMode) {
+            login.tlsMode = TlsModeFromText(mode->value).value_or(ETlsMode::Verify);
+            if (!TlsModeFromText(mode->value))
+                prefill.problem = "\"" + mode->value + "\" in " + mode->file + ", line " +
+                                  std::to_string(mode->line) +
+                                  ", is not an ssl-mode (DISABLED, PREFERRED, REQUIRED, VERIFY_CA or "
+                                  "VERIFY_IDENTITY): the TLS choice starts at \"Verify\".";
+        }
     }
     prefill.fallbackPassword = option("password");
+    for (const std::string& problem : optionFiles.Problems())
+        prefill.problem += (prefill.problem.empty() ? "" : "\n") + problem + ".";
 
     const std::string savedUser = login.user;
     const std::string savedHost = login.host;

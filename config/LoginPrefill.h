@@ -34,6 +34,10 @@ struct SLoginPrefill
     // The option files' password: used when the password box is left
     // empty; never shown and never saved.
     std::string fallbackPassword;
+    // What of the option files could not be used, to be shown before any
+    // connect (an ssl-mode that is none: the TLS choice is then Verify);
+    // empty when nothing.
+    std::string problem;
 };
 
 // The saved login (when there is one) or the option files' host, port,
@@ -41,6 +45,7 @@ struct SLoginPrefill
 // they name (a host without a port resets the port to the default, and the
 // saved password is dropped when the user or host changes). Without a saved
 // login, or with a TLS choice on the command line, an empty CA file is taken
-// from the option files' ssl-ca.
+// from the option files' ssl-ca. An unknown ssl-mode is refused: the choice
+// becomes Verify and the problem names its file and line.
 SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const CPasswordProtector& protector,
                                const COptionFiles& optionFiles, const SLoginOverrides& overrides);

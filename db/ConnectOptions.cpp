@@ -31,6 +31,8 @@ const char* TlsModeName(ETlsMode mode)
         return "Require";
     case ETlsMode::Verify:
         return "Verify";
+    case ETlsMode::VerifyCa:
+        return "Verify CA";
     case ETlsMode::Off:
         return "Off";
     case ETlsMode::Prefer:
@@ -49,12 +51,34 @@ std::optional<ETlsMode> TlsModeFromText(std::string_view text)
         {"Prefer", ETlsMode::Prefer},   {"PREFERRED", ETlsMode::Prefer},
         {"Require", ETlsMode::Require}, {"REQUIRED", ETlsMode::Require},
         {"Verify", ETlsMode::Verify},   {"VERIFY_IDENTITY", ETlsMode::Verify},
+        {"Verify CA", ETlsMode::VerifyCa}, {"VERIFY_CA", ETlsMode::VerifyCa},
         {"Off", ETlsMode::Off},         {"DISABLED", ETlsMode::Off},
     };
     for (const auto& name : names)
         if (SameNoCase(text, name.name))
             return name.mode;
     return std::nullopt;
+}
+
+const char* TlsModeChecks(ETlsMode mode)
+{
+    switch (mode) {
+    case ETlsMode::Verify:
+        return "The server's certificate and host name are checked.";
+    case ETlsMode::VerifyCa:
+        return "The server's certificate is checked against the CA file; its host name is not.";
+    case ETlsMode::Off:
+        return "The connection is never encrypted.";
+    case ETlsMode::Prefer:
+    case ETlsMode::Require:
+        break;
+    }
+    return "The server's certificate is not checked.";
+}
+
+bool RequiresTls(ETlsMode mode)
+{
+    return mode == ETlsMode::Require || mode == ETlsMode::Verify || mode == ETlsMode::VerifyCa;
 }
 
 std::string CheckCaFile(const std::string& path)

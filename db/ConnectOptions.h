@@ -12,6 +12,7 @@ enum class ETlsMode
     Require, // TLS or no connection; the certificate is not checked
     Verify,  // as Require, and the certificate and host name are checked
     Off,
+    VerifyCa, // as Require, and the certificate is checked against a CA file; the host name is not
 };
 
 constexpr unsigned kDefaultConnectTimeout = 10; // seconds
@@ -27,11 +28,17 @@ struct SConnectOptions
     unsigned connectTimeout = kDefaultConnectTimeout;
 };
 
-// "Prefer", "Require", "Verify", "Off".
+// "Prefer", "Require", "Verify", "Verify CA", "Off".
 const char* TlsModeName(ETlsMode mode);
 // Our names and the command-line client's (DISABLED, PREFERRED, REQUIRED,
-// VERIFY_IDENTITY), in any case; none for anything else.
+// VERIFY_CA, VERIFY_IDENTITY), in any case; none for anything else.
 std::optional<ETlsMode> TlsModeFromText(std::string_view text);
+// What the mode checks of the server's certificate, as one sentence.
+const char* TlsModeChecks(ETlsMode mode);
+// Whether the mode refuses a connection that is not encrypted.
+bool RequiresTls(ETlsMode mode);
+// Whether the mode checks the certificate against a CA file.
+inline bool UsesCaFile(ETlsMode mode) { return mode == ETlsMode::Verify || mode == ETlsMode::VerifyCa; }
 
 // Why the file cannot serve as a CA file; empty when it can (a readable
 // regular file holding a PEM certificate).

@@ -84,27 +84,25 @@ SAuthenticationPlugin tlsGuard = {
     TlsGuardAuthenticate,
 };
 
-// The library's options for the TLS mode. It uses TLS only when asked;
-// Require and Verify start with the guard above (and are checked after
+// The library's options for the TLS mode. It uses TLS only when asked; the
+// modes that require it start with the guard above (and are checked after
 // connecting as well). Once a CA is set the library checks the certificate
-// chain, so only Verify gets one; the host name is checked only on request.
+// chain, so only Verify and Verify CA get one; the host name is checked only
+// on request (Verify; without a CA file against the system's store).
 void SetTlsOptions(MYSQL* mysql, const SConnectOptions& options)
 {
     if (options.tlsMode == ETlsMode::Off)
         return;
     const my_bool on = 1;
     mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
-    if (options.tlsMode == ETlsMode::Prefer)
+    if (!RequiresTls(options.tlsMode))
         return;
     mysql_optionsv(mysql, MYSQL_DEFAULT_AUTH, kTlsGuardName);
-    if (options.tlsMode != ETlsMode::Verify)
-        return;
-    mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-    if (!options.caFile.empty())
+    if (options.tlsMode == ETlsMode::Verify)
+        mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (UsesCaFile(options.tlsMode) && !options.caFile.empty())
         mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, options.caFile.c_str());
 }
-
-bool RequiresTls(ETlsMode mode) { return mode == ETlsMode::Require || mode == ETlsMode::Verify; }
 
 // A server that refuses before its greeting (too many connections) sends an
 // error the library, asked for TLS, reports as unverified. Where TLS is not
@@ -175,7 +173,11 @@ bool CDBSession::Connect(const CConnectParams& params)
         return false;
     }
     // A CA file that cannot serve: no attempt at all, not one in the clear.
-    if (options.tlsMode == ETlsMode::Verify && !options.caFile.empty()) {
+    if (options.tlsMode == ETlsMode::VerifyCa && options.caFile.empty()) {
+        m_lastError = "The TLS choice \"Verify CA\" needs a CA file to check the server's certificate against";
+        return false;
+    }
+    if (UsesCaFile(options.tlsMode) && !options.caFile.empty()) {
         m_lastError = CheckCaFile(options.caFile);
         if (!m_lastError.empty())
             return false;

@@ -110,8 +110,10 @@ void CConnectDlg::CreateControls()
     m_tls = new QComboBox(this);
     m_tls->setObjectName("tls");
     m_tls->setAccessibleName("TLS");
-    for (ETlsMode mode : {ETlsMode::Prefer, ETlsMode::Require, ETlsMode::Verify, ETlsMode::Off})
+    for (ETlsMode mode : {ETlsMode::Prefer, ETlsMode::Require, ETlsMode::Verify, ETlsMode::VerifyCa, ETlsMode::Off}) {
         m_tls->addItem(TlsModeName(mode), static_cast<int>(mode));
+        m_tls->setItemData(m_tls->count() - 1, QString::fromUtf8(TlsModeChecks(mode)), Qt::ToolTipRole);
+    }
     place(m_tls, 146, 11, 96, 13);
     label("CA file", 31, 114, 31);
     m_ca = box("ca", 30, 146, 96);
@@ -171,13 +173,19 @@ void CConnectDlg::OnInitDialog(const SLoginPrefill& prefill)
         m_port->setText(QString::number(m_nPort));
     m_save->setChecked(prefill.saved);
     UpdateEnabledBoxes();
+    if (!prefill.problem.empty())
+        ShowError(prefill.problem);
 }
 
-// The socket serves only a local connection, the CA file only Verify.
+// The socket serves only a local connection, the CA file only the modes that
+// check the certificate; the TLS choice says what it checks.
 void CConnectDlg::UpdateEnabledBoxes()
 {
     m_socket->setEnabled(IsLocalHost(m_host->text().trimmed().toStdString()));
-    m_ca->setEnabled(m_tls->currentData().toInt() == static_cast<int>(ETlsMode::Verify));
+    const auto mode = static_cast<ETlsMode>(m_tls->currentData().toInt());
+    m_ca->setEnabled(UsesCaFile(mode));
+    m_tls->setToolTip(QString::fromUtf8(TlsModeChecks(mode)));
+    m_tls->setAccessibleDescription(m_tls->toolTip());
 }
 
 SLogin CConnectDlg::ConnectLogin() const
@@ -243,7 +251,7 @@ bool CConnectDlg::ReadBoxes(int id)
     const auto tlsMode = static_cast<ETlsMode>(m_tls->currentData().toInt());
     const std::string caFile = BoxText(m_ca);
     // A CA file that cannot serve: say so and stay, before anything is kept.
-    if (id == 1 && tlsMode == ETlsMode::Verify && !caFile.empty()) {
+    if (id == 1 && UsesCaFile(tlsMode) && !caFile.empty()) {
         if (const std::string problem = CheckCaFile(caFile); !problem.empty()) {
             Prompter().Message(this, QString::fromStdString(problem), {}, EButtons::Ok);
             m_ca->setFocus();

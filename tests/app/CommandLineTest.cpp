@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineParse, ::testing::Values(
     ParseCase{"UnknownShort", {"-x"}, EAction::Refuse, "unknown option -x"},
     ParseCase{"MissingValue", {"shop", "--user"}, EAction::Refuse, "--user needs a value"},
     ParseCase{"TwoDatabases", {"a", "b"}, EAction::Refuse, "more than one database named"},
-    ParseCase{"BadTlsMode", {"--ssl-mode", "VERIFY_CA"}, EAction::Refuse, "--ssl-mode takes Prefer"},
+    ParseCase{"BadTlsMode", {"--ssl-mode", "VERIFY-CA"}, EAction::Refuse, "--ssl-mode takes Prefer"},
     ParseCase{"Password", {"--password", "secret"}, EAction::Refuse, "a password on the command line is refused"},
     ParseCase{"PasswordInline", {"--password=secret"}, EAction::Refuse, "a password on the command line"},
     ParseCase{"ShortPassword", {"-psecret"}, EAction::Refuse, "a password on the command line"},

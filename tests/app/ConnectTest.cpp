@@ -125,7 +125,8 @@ TEST_F(ConnectTest, TheEncryptionIsShownBesideTheStatus)
     {
         const char* mode;
         bool encrypted;
-    } cases[] = {{"Prefer", true}, {"Off", false}};
+        const char* checks; // the tool tip
+    } cases[] = {{"Prefer", true, "The server's certificate is not checked."}, {"Off", false, ""}};
     for (const auto& c : cases) {
         const TestLogin login = test_server::Admin();
         prompter.OnDialog([&](QDialog& dialog) {
@@ -142,6 +143,10 @@ TEST_F(ConnectTest, TheEncryptionIsShownBesideTheStatus)
         const std::string expected =
             c.encrypted ? "Encrypted: " + session.GetTlsVersion() + ", " + session.GetTlsCipher() : "Not encrypted";
         EXPECT_EQ(frame->EncryptionLabel()->text().toStdString(), expected);
+        // A screen reader hears what the label shows and what its tool tip says.
+        EXPECT_EQ(frame->EncryptionLabel()->accessibleName().toStdString(), expected);
+        EXPECT_EQ(frame->EncryptionLabel()->toolTip(), c.checks);
+        EXPECT_EQ(frame->EncryptionLabel()->accessibleDescription(), c.checks);
         if (c.encrypted) {
             EXPECT_TRUE(frame->EncryptionLabel()->text().startsWith("Encrypted: TLSv1."));
         }
@@ -150,6 +155,8 @@ TEST_F(ConnectTest, TheEncryptionIsShownBesideTheStatus)
     AnswerConnect("wrong password");
     SendCommand(frame.get(), ID_DB_CONNECT);
     EXPECT_EQ(frame->EncryptionLabel()->text(), "");
+    EXPECT_EQ(frame->EncryptionLabel()->accessibleName(), "Encryption");
+    EXPECT_EQ(frame->EncryptionLabel()->toolTip(), "");
 }
 
 } // namespace

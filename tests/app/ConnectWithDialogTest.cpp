@@ -306,6 +306,35 @@ TEST_F(ConnectWithDialogTest, TheConnectTimeoutSettingIsUsed)
     EXPECT_NE(m_frame.statuses[0].find("handshake"), std::string::npos) << m_frame.statuses[0];
 }
 
+// An ssl-mode the option files give wrong is not a silent Prefer: the login
+// named on the command line is not tried, the dialog says why and starts at
+// Verify; Verify CA with the server's CA then connects.
+TEST_F(ConnectWithDialogTest, AtStartARefusedSslModeOpensTheDialogFirst)
+{
+    const TestLogin admin = test_server::Admin();
+    m_home.Dir().Write("home/.my.cnf", "[client]\npassword=" + admin.password + "\nssl-mode=VERIFY_CERT\n");
+    SLoginOverrides overrides;
+    overrides.host = admin.host;
+    overrides.port = admin.port;
+    overrides.user = admin.user;
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        EXPECT_EQ(static_cast<CConnectDlg&>(dialog).ErrorText().toStdString(),
+                  "\"VERIFY_CERT\" in " + m_home.Dir().File("home/.my.cnf") +
+                      ", line 3, is not an ssl-mode (DISABLED, PREFERRED, REQUIRED, VERIFY_CA or "
+                      "VERIFY_IDENTITY): the TLS choice starts at \"Verify\".");
+        SDialogBoxes boxes(dialog);
+        EXPECT_EQ(boxes.tls->currentText(), "Verify");
+        boxes.tls->setCurrentText("Verify CA");
+        boxes.ca->setText(qEnvironmentVariable("TABULANT_TEST_TLS_CA"));
+        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides)) << m_session.GetErrorText();
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+    EXPECT_EQ(m_frame.statuses.size(), 1u) << "no attempt before the dialog";
+    EXPECT_EQ(m_session.GetConnectParams().options.tlsMode, ETlsMode::VerifyCa);
+    EXPECT_FALSE(m_session.GetTlsCipher().empty());
+}
+
 TEST_F(ConnectWithDialogTest, AtStartTheCommandLineConnectsWithoutTheDialog)
 {
     const TestLogin admin = test_server::Admin();

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
 namespace {
 
 TEST(OptionFiles, OurGroupsOfAMyCnfInHome)
@@ -91,6 +95,115 @@ TEST(OptionFiles, BadSyntaxStopsTheFileAsTheLibraryDoes)
     files.ReadFile(dir.Path()); // a directory, not a file
     files.ReadFile(dir.File("missing.cnf"));
     EXPECT_EQ(files.Value("user"), std::nullopt);
+}
+
+// Each line inside [client], and the value the command-line client takes from it.
+TEST(OptionFiles, CommentsQuotesAndEscapesAsTheClientReadsThem)
+{
+    const struct
+    {
+        const char* line;
+        const char* name;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"ssl-mode=REQUIRED # encrypt", "ssl-mode", "REQUIRED"},
+        {"host = db.example    # the server", "host", "db.example"},
+        {"user=bob#no space", "user", "bob"},
+        {"password=#all comment", "password", ""},
+        {"password = \"se#cret\" # quoted", "password", "se#cret"},
+        {"password = 'it\\'s#1' # an escaped quote", "password", "it's#1"},
+        {"password=\"a\\\\b\"", "password", "a\\b"},
+        {"password=tab\\there\\sand\\nline", "password", "tab\there and\nline"},
+        {"password=keep\\q\\", "password", "keep\\q\\"},
+        {"password='unclosed # not a comment", "password", "'unclosed # not a comment"},
+        {"password=\"", "password", "\""},
+        {"skip-ssl # a flag", "skip-ssl", ""},
+    };
+    CTempDir dir;
+    for (const auto& c : cases) {
+        dir.Write("my.cnf", std::string("[client] # the group\n") + c.line + "\n");
+        COptionFiles files;
+        files.ReadFile(dir.File("my.cnf"));
+        EXPECT_EQ(files.Value(c.name), c.value) << c.line;
+        if (const SOptionValue* found = files.Find(c.name)) {
+            EXPECT_EQ(found->file, dir.File("my.cnf"));
+            EXPECT_EQ(found->line, 2u);
+        }
+    }
+}
+
+// A file that includes itself, two that include each other, a chain too
+// deep, a huge file, a FIFO and too many files: each read ends at once with
+// what came before.
+TEST(OptionFiles, IncludesAndSizesAreBounded)
+{
+    CTempDir dir;
+    std::string self = "[client]\nuser=self\n";
+    for (int i = 0; i < 6; ++i)
+        self += "!include " + dir.File("self.cnf") + "\n";
+    dir.Write("self.cnf", self + "host=after\n");
+    COptionFiles selfIncluding;
+    selfIncluding.ReadFile(dir.File("self.cnf"));
+    EXPECT_EQ(selfIncluding.Value("user"), "self");
+    EXPECT_EQ(selfIncluding.Value("host"), "after");
+    EXPECT_EQ(selfIncluding.Problems(), std::vector<std::string>{});
+
+    // Two files that include each other, once by the other's name and once
+    // through a link: the same file by another name is the same file.
+    std::filesystem::create_symlink(dir.File("a.cnf"), dir.File("link.cnf"));
+    std::string a = "[client]\nuser=a\n", b = "[client]\nhost=b\n";
+    for (int i = 0; i < 4; ++i) {
+        a += "!include " + dir.File("b.cnf") + "\n";
+        b += "!include " + dir.File(i % 2 ? "a.cnf" : "link.cnf") + "\n";
+    }
+    dir.Write("a.cnf", a);
+    dir.Write("b.cnf", b);
+    COptionFiles mutual;
+    mutual.ReadFile(dir.File("a.cnf"));
+    EXPECT_EQ(mutual.Value("user"), "a");
+    EXPECT_EQ(mutual.Value("host"), "b");
+
+    for (int i = 0; i <= 11; ++i)
+        dir.Write("deep" + std::to_string(i) + ".cnf", "[client]\nlevel" + std::to_string(i) + "=yes\n!include " +
+                                                        dir.File("deep" + std::to_string(i + 1) + ".cnf") + "\n");
+    COptionFiles deep;
+    deep.ReadFile(dir.File("deep0.cnf"));
+    EXPECT_EQ(deep.Value("level10"), "yes");
+    EXPECT_EQ(deep.Value("level11"), std::nullopt);
+    EXPECT_EQ(deep.Problems(), std::vector<std::string>{dir.File("deep10.cnf") + ", line 3: \"" +
+                                                        dir.File("deep11.cnf") +
+                                                        "\" was not read: includes nest more than 10 deep"});
+
+    // 3 GiB without a line break, sparse: reading stops after the first MiB.
+    {
+        std::ofstream huge(dir.File("huge.cnf"));
+        huge << "[client]\nuser=huge\n";
+    }
+    std::filesystem::resize_file(dir.File("huge.cnf"), 3ull << 30);
+    std::string lines = "[client]\nhost=early\n";
+    for (int i = 0; i < 2048; ++i)
+        lines += std::string(1023, '#') + "\n"; // 2 MiB of comment lines
+    dir.Write("lines.cnf", lines + "host=late\n");
+    mkfifo(dir.File("fifo.cnf").c_str(), 0600);
+    dir.Write("main.cnf", "[client]\n!include " + dir.File("huge.cnf") + "\n!include " + dir.File("lines.cnf") +
+                              "\n!include " + dir.File("fifo.cnf") + "\n");
+    COptionFiles large;
+    large.ReadFile(dir.File("main.cnf"));
+    EXPECT_EQ(large.Value("user"), "huge");
+    EXPECT_EQ(large.Value("host"), "early");
+    EXPECT_EQ(large.Problems(),
+              (std::vector<std::string>{"\"" + dir.File("huge.cnf") + "\" is larger than 1 MiB: only its first 2 lines were read",
+                                        "\"" + dir.File("lines.cnf") + "\" is larger than 1 MiB: only its first 1025 lines were read"}));
+
+    for (int i = 0; i < 300; ++i)
+        dir.Write("many/" + std::to_string(1000 + i) + ".cnf", "[client]\nuser=" + std::to_string(1000 + i) + "\n");
+    dir.Write("many.cnf", "[client]\n!includedir " + dir.File("many") + "\n");
+    COptionFiles many;
+    many.ReadFile(dir.File("many.cnf"));
+    EXPECT_EQ(many.Value("user"), "1254"); // this file and 255 of the directory's
+    ASSERT_EQ(many.Problems().size(), 45u);
+    EXPECT_EQ(many.Problems()[0], dir.File("many.cnf") + ", line 2: \"" + dir.File("many/1255.cnf") +
+                                      "\" was not read: more than 256 files are included");
 }
 
 TEST(OptionFiles, DefaultFilesFollowTheEnvironment)
@@ -198,6 +311,43 @@ TEST_F(LoginPrefillTest, TheCommandLineReplacesWhatItNames)
     EXPECT_EQ(prefill.login.user, "dave");
     EXPECT_EQ(prefill.login.port, 3310);
     EXPECT_EQ(prefill.login.password, "");
+}
+
+// The option files' ssl-mode, and what is refused: never a silent Prefer.
+TEST_F(LoginPrefillTest, AnSslModeIsTakenOrRefused)
+{
+    const struct
+    {
+        const char* line;
+        ETlsMode mode;
+        bool refused;
+    } cases[] = {
+        {"ssl-mode=VERIFY_CA", ETlsMode::VerifyCa, false},
+        {"ssl-mode=REQUIRED # encrypt", ETlsMode::Require, false},
+        {"ssl_mode = 'verify_identity'", ETlsMode::Verify, false},
+        {"ssl-mode=DISABLED", ETlsMode::Off, false},
+        {"ssl-mode=VERIFY_CERT", ETlsMode::Verify, true},
+        {"ssl-mode=", ETlsMode::Verify, true},
+    };
+    for (const auto& c : cases) {
+        m_files = COptionFiles();
+        Options(std::string("[client]\n") + c.line + "\n");
+        const SLoginPrefill prefill = Prefill();
+        EXPECT_EQ(prefill.login.tlsMode, c.mode) << c.line;
+        if (!c.refused) {
+            EXPECT_EQ(prefill.problem, "") << c.line;
+            continue;
+        }
+        const std::string value = m_files.Value("ssl-mode").value_or("?");
+        EXPECT_EQ(prefill.problem, "\"" + value + "\" in " + m_home.Dir().File("opts.cnf") +
+                                       ", line 2, is not an ssl-mode (DISABLED, PREFERRED, REQUIRED, "
+                                       "VERIFY_CA or VERIFY_IDENTITY): the TLS choice starts at \"Verify\".");
+        // The command line's choice settles it.
+        SLoginOverrides chosen;
+        chosen.tlsMode = ETlsMode::Prefer;
+        EXPECT_EQ(Prefill(chosen).problem, "");
+        EXPECT_EQ(Prefill(chosen).login.tlsMode, ETlsMode::Prefer);
+    }
 }
 
 TEST(Settings, ConnectTimeoutWithItsDefault)

@@ -475,10 +475,15 @@ TEST_F(ConnectDlgTest, TheTlsChoiceCaFileAndSocketAreSavedAndShown)
         std::vector<QString> choices;
         for (int i = 0; i < boxes.tls->count(); ++i)
             choices.push_back(boxes.tls->itemText(i));
-        EXPECT_EQ(choices, (std::vector<QString>{"Prefer", "Require", "Verify", "Off"}));
+        EXPECT_EQ(choices, (std::vector<QString>{"Prefer", "Require", "Verify", "Verify CA", "Off"}));
+        EXPECT_EQ(boxes.tls->accessibleDescription(), "The server's certificate and host name are checked.");
 
+        boxes.tls->setCurrentText("Verify CA");
+        EXPECT_TRUE(boxes.ca->isEnabled());
+        EXPECT_EQ(boxes.tls->toolTip(), "The server's certificate is checked against the CA file; its host name is not.");
+        EXPECT_EQ(boxes.tls->accessibleDescription(), boxes.tls->toolTip());
         boxes.tls->setCurrentText("Off");
-        EXPECT_FALSE(boxes.ca->isEnabled()) << "only Verify uses the CA file";
+        EXPECT_FALSE(boxes.ca->isEnabled()) << "only Verify and Verify CA use the CA file";
         for (const char* local : {"", "localhost"}) {
             boxes.host->setText(local);
             EXPECT_TRUE(boxes.socket->isEnabled()) << local;

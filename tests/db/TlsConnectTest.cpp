@@ -130,12 +130,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TlsModes, ::testing::Values(
     // The server also listens on 127.0.0.2, which its certificate does not name.
     TlsCase{"VerifyWithAnotherHostName", ETlsMode::Verify, TlsCase::RightCa, "127.0.0.2", false,
             "TLS/SSL error: Validation of SSL server certificate failed", false},
+    // Verify CA checks the chain and not the name.
+    TlsCase{"VerifyCaWithAnotherHostName", ETlsMode::VerifyCa, TlsCase::RightCa, "127.0.0.2", false, "", true},
+    TlsCase{"VerifyCaWithAnotherCa", ETlsMode::VerifyCa, TlsCase::OtherCa, "127.0.0.1", false,
+            "TLS/SSL error: self-signed certificate in certificate chain", false},
+    TlsCase{"VerifyCaNeedsACaFile", ETlsMode::VerifyCa, TlsCase::NoCa, "127.0.0.1", false,
+            "The TLS choice \"Verify CA\" needs a CA file to check the server's certificate against", false},
     TlsCase{"OffStaysInTheClear", ETlsMode::Off, TlsCase::NoCa, "127.0.0.1", false, "", false},
     TlsCase{"PreferWithoutServerTls", ETlsMode::Prefer, TlsCase::NoCa, "127.0.0.1", true, "", false},
     TlsCase{"RequireWithoutServerTls", ETlsMode::Require, TlsCase::NoCa, "127.0.0.1", true,
             NoTls("Require"), false},
     TlsCase{"VerifyWithoutServerTls", ETlsMode::Verify, TlsCase::RightCa, "127.0.0.1", true,
-            NoTls("Verify"), false}),
+            NoTls("Verify"), false},
+    TlsCase{"VerifyCaWithoutServerTls", ETlsMode::VerifyCa, TlsCase::RightCa, "127.0.0.1", true,
+            NoTls("Verify CA"), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server (or a man in the middle) whose greeting offers no TLS: Require
@@ -152,6 +160,7 @@ TEST(TlsBeforeLogin, RequireAndVerifySendNothingToAServerWithoutTls)
         {ETlsMode::Off, true},
         {ETlsMode::Require, false},
         {ETlsMode::Verify, false},
+        {ETlsMode::VerifyCa, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(TlsModeName(c.mode));
@@ -160,6 +169,8 @@ TEST(TlsBeforeLogin, RequireAndVerifySendNothingToAServerWithoutTls)
         CDBSession session;
         SConnectOptions options;
         options.tlsMode = c.mode;
+        if (c.mode == ETlsMode::VerifyCa)
+            options.caFile = Env("TABULANT_TEST_TLS_CA");
         options.connectTimeout = 5;
         EXPECT_FALSE(session.Connect("tabulant_probe", "secret", "shop", "127.0.0.1", listener.Port(), options));
         const std::string& received = listener.Received();
@@ -190,6 +201,7 @@ TEST(TlsBeforeLogin, AnErrorInsteadOfAGreetingIsTheServers)
         {ETlsMode::Off, 1040, "Too many connections"},
         {ETlsMode::Require, 2002, unverified},
         {ETlsMode::Verify, 2002, unverified},
+        {ETlsMode::VerifyCa, 2002, unverified},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(TlsModeName(c.mode));
@@ -198,6 +210,8 @@ TEST(TlsBeforeLogin, AnErrorInsteadOfAGreetingIsTheServers)
         CDBSession session;
         SConnectOptions options;
         options.tlsMode = c.mode;
+        if (c.mode == ETlsMode::VerifyCa)
+            options.caFile = Env("TABULANT_TEST_TLS_CA");
         EXPECT_FALSE(session.Connect("u", "p", "", "127.0.0.1", listener.Port(), options));
         EXPECT_EQ(session.GetErrorText(), c.text);
         EXPECT_EQ(session.GetLastErrorNumber(), c.number);
@@ -244,12 +258,13 @@ TEST(TlsModeNames, OursAndTheCommandLineClients)
         {"Require", ETlsMode::Require}, {"REQUIRED", ETlsMode::Require},
         {"verify", ETlsMode::Verify},   {"VERIFY_IDENTITY", ETlsMode::Verify},
         {"Off", ETlsMode::Off},         {"DISABLED", ETlsMode::Off},
-        {"VERIFY_CA", std::nullopt},    {"", std::nullopt},
+        {"VERIFY_CA", ETlsMode::VerifyCa}, {"verify ca", ETlsMode::VerifyCa},
+        {"VERIFY-CA", std::nullopt},    {"", std::nullopt},
         {"Prefer ", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TlsModeFromText(c.text), c.mode) << c.text;
-    for (ETlsMode mode : {ETlsMode::Prefer, ETlsMode::Require, ETlsMode::Verify, ETlsMode::Off})
+    for (ETlsMode mode : {ETlsMode::Prefer, ETlsMode::Require, ETlsMode::Verify, ETlsMode::VerifyCa, ETlsMode::Off})
         EXPECT_EQ(TlsModeFromText(TlsModeName(mode)), mode);
 }
 
