@@ -2,8 +2,6 @@
 
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
-#include "journal/IStatementHistory.h"
-#include "sql/IQueryTabJournal.h"
 #include "sql/QueryWorker.h"
 #include "sql/ResultGrid.h"
 #include "sql/ResultPanel.h"
@@ -13,6 +11,7 @@
 #include "ui/CommandIds.h"
 #include "ui/GreenPane.h"
 #include "ui/IFrame.h"
+#include "ui/IStatementHistory.h"
 #include "ui/Prompter.h"
 
 #include <QDir>
@@ -157,6 +156,22 @@ void CMainSQLView::CreateView(QWidget* host)
     });
     if (m_journal && !m_initialText.empty())
         m_journal->TabChanged(*this);
+}
+
+CQueryTabSnapshot CMainSQLView::JournalSnapshot(bool withText) const
+{
+    CQueryTabSnapshot snapshot;
+    snapshot.caption = Caption();
+    snapshot.file = m_strFile.toStdString();
+    snapshot.holdsNoWork = HoldsNoWork();
+    snapshot.differs = DiffersFromFile();
+    snapshot.modified = IsModified();
+    snapshot.cursor = m_editor->textCursor().position();
+    if (withText) {
+        snapshot.rawText = m_editor->document()->toRawText();
+        snapshot.lineEnd = m_editor->LineEnd();
+    }
+    return snapshot;
 }
 
 bool CMainSQLView::DiffersFromFile() const { return m_strFile.isEmpty() ? !HoldsNoWork() : m_bDiffers; }

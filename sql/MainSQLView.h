@@ -5,7 +5,7 @@
 #include "config/Settings.h"
 #include "db/QueryResult.h"
 #include "sql/SqlFileDialog.h"
-#include "ui/IView.h"
+#include "ui/IQueryTabJournal.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -24,13 +24,12 @@ class CResultPanel;
 class CSQLQueryView;
 class CSQLResultView;
 class IFrame;
-class IQueryTabJournal;
 class IStatementHistory;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
 
-class CMainSQLView : public QObject, public IView
+class CMainSQLView : public QObject, public IJournalledTab
 {
     Q_OBJECT
 public:
@@ -86,6 +85,7 @@ public:
     void InsertText(const std::string& text);
     // Gives a reopened tab the file, flags and cursor it had.
     void Restore(const std::string& file, bool modified, bool differs, int64_t cursor);
+    CQueryTabSnapshot JournalSnapshot(bool withText) const override;
 
     // The tab's widgets, children of its splitter.
     CSQLQueryView* Editor() const { return m_editor; }

@@ -3,6 +3,7 @@
 #include "sql/SyntaxColouring.h"
 #include "ui/CommandMenu.h"
 #include "ui/CommandTable.h"
+#include "ui/DocumentText.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -158,13 +159,6 @@ void CSQLQueryView::ColouringDue()
                 PaintSyntax();
         },
         Qt::QueuedConnection);
-}
-
-QString WithLineEnds(QString text, const QString& lineEnd)
-{
-    if (lineEnd != QStringLiteral("\n"))
-        text.replace(QLatin1Char('\n'), lineEnd);
-    return text;
 }
 
 std::string CSQLQueryView::GetText() const

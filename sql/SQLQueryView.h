@@ -16,9 +16,6 @@ class QMenu;
 class QTextBlock;
 struct CColouredRun;
 
-// The text with its line feeds turned into lineEnd.
-QString WithLineEnds(QString text, const QString& lineEnd);
-
 class CSQLQueryView : public CPlainTextEdit
 {
     Q_OBJECT

@@ -3,8 +3,6 @@
 #include "journal/ProcessIdentity.h"
 #include "journal/QueryHistory.h"
 #include "journal/ui/JournalWriter.h"
-#include "sql/MainSQLView.h"
-#include "sql/SQLQueryView.h"
 #include "ui/IFrame.h"
 #include "ui/PostTo.h"
 #include "ui/Prompter.h"
@@ -107,7 +105,7 @@ void CJournalKeeper::OnWriteFailed(const QString& reason)
     m_frame.SetStatusText(kNotKept + reason.toStdString());
 }
 
-CJournalKeeper::CTracked& CJournalKeeper::Track(CMainSQLView& tab)
+CJournalKeeper::CTracked& CJournalKeeper::Track(IJournalledTab& tab)
 {
     auto found = m_tabs.find(&tab);
     if (found != m_tabs.end())
@@ -125,23 +123,27 @@ CJournalKeeper::CTracked& CJournalKeeper::Track(CMainSQLView& tab)
     return tracked;
 }
 
-void CJournalKeeper::UpdatePlace(CMainSQLView& tab, CTracked& tracked)
+void CJournalKeeper::UpdatePlace(IJournalledTab& tab, const std::string& caption, CTracked& tracked)
 {
     const int index = m_frame.ViewIndex(tab);
     if (index < 0)
         return;
-    tracked.caption = tab.Caption();
+    tracked.caption = caption;
     if (!tracked.positionFixed)
         tracked.position = index;
 }
 
-void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
+void CJournalKeeper::Write(IJournalledTab& tab, CTracked& tracked)
 {
     tracked.timer->stop();
     if (!m_writer)
         return;
-    UpdatePlace(tab, tracked);
-    if (tab.HoldsNoWork()) {
+    const bool withText = !tracked.written || tracked.textChanged;
+    // Only the document's raw text is taken here; its plain text and bytes
+    // are made on the writer's thread.
+    CQueryTabSnapshot shown = tab.JournalSnapshot(withText);
+    UpdatePlace(tab, shown.caption, tracked);
+    if (shown.holdsNoWork) {
         if (tracked.written)
             Queue([writer = m_writer, id = tracked.id] { writer->RemoveTab(id); });
         tracked.written = false;
@@ -151,24 +153,22 @@ void CJournalKeeper::Write(CMainSQLView& tab, CTracked& tracked)
     snapshot.tab.tab = tracked.id;
     snapshot.tab.position = tracked.position;
     snapshot.tab.caption = tracked.caption;
-    snapshot.tab.file = tab.FileName().toStdString();
-    snapshot.tab.differs = tab.DiffersFromFile();
-    snapshot.tab.modified = tab.IsModified();
-    snapshot.tab.cursor = tab.Editor()->textCursor().position();
-    if (tracked.written && !tracked.textChanged) {
+    snapshot.tab.file = std::move(shown.file);
+    snapshot.tab.differs = shown.differs;
+    snapshot.tab.modified = shown.modified;
+    snapshot.tab.cursor = shown.cursor;
+    if (!withText) {
         Queue([writer = m_writer, state = std::move(snapshot.tab)] { writer->WriteTabState(state); });
         return;
     }
-    // Only the document's raw text is taken here; its plain text and bytes
-    // are made on the writer's thread.
-    snapshot.text = tab.Editor()->document()->toRawText();
-    snapshot.lineEnd = tab.Editor()->LineEnd();
+    snapshot.text = std::move(shown.rawText);
+    snapshot.lineEnd = std::move(shown.lineEnd);
     Queue([writer = m_writer, snapshot = std::move(snapshot)] { writer->WriteTab(snapshot); });
     tracked.written = true;
     tracked.textChanged = false;
 }
 
-void CJournalKeeper::TabChanged(CMainSQLView& tab)
+void CJournalKeeper::TabChanged(IJournalledTab& tab)
 {
     Opened();
     CTracked& tracked = Track(tab);
@@ -176,19 +176,19 @@ void CJournalKeeper::TabChanged(CMainSQLView& tab)
     tracked.timer->start();
 }
 
-void CJournalKeeper::TabCursorMoved(CMainSQLView& tab)
+void CJournalKeeper::TabCursorMoved(IJournalledTab& tab)
 {
     Opened();
     Track(tab).timer->start();
 }
 
-void CJournalKeeper::TabWriteNow(CMainSQLView& tab)
+void CJournalKeeper::TabWriteNow(IJournalledTab& tab)
 {
     Opened();
     Write(tab, Track(tab));
 }
 
-void CJournalKeeper::TabClosed(CMainSQLView& tab)
+void CJournalKeeper::TabClosed(IJournalledTab& tab)
 {
     Opened();
     CTracked& tracked = Track(tab);
@@ -207,7 +207,7 @@ void CJournalKeeper::TabClosed(CMainSQLView& tab)
     std::vector<std::pair<int64_t, int64_t>> positions;
     for (auto& [view, other] : m_tabs) {
         const int64_t before = other.position;
-        UpdatePlace(*view, other);
+        UpdatePlace(*view, view->JournalSnapshot(false).caption, other);
         if (other.written && other.position != before)
             positions.emplace_back(other.id, other.position);
     }

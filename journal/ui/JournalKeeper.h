@@ -7,10 +7,10 @@
 // When the state database cannot be used, the program works as without it
 // and the status bar says so once.
 
-#include "journal/IStatementHistory.h"
 #include "journal/StateStore.h"
 #include "journal/TabJournal.h"
-#include "sql/IQueryTabJournal.h"
+#include "ui/IQueryTabJournal.h"
+#include "ui/IStatementHistory.h"
 
 #include <QObject>
 #include <QThread>
@@ -63,10 +63,10 @@ public:
     std::vector<CHistoryEntry> LatestHistory();
     std::vector<CClosedTab> ClosedTabs();
 
-    void TabChanged(CMainSQLView& tab) override;
-    void TabCursorMoved(CMainSQLView& tab) override;
-    void TabWriteNow(CMainSQLView& tab) override;
-    void TabClosed(CMainSQLView& tab) override;
+    void TabChanged(IJournalledTab& tab) override;
+    void TabCursorMoved(IJournalledTab& tab) override;
+    void TabWriteNow(IJournalledTab& tab) override;
+    void TabClosed(IJournalledTab& tab) override;
     void Record(CHistoryEntry entry) override;
 
 signals:
@@ -92,9 +92,10 @@ private:
     bool OpenStore();
     // Waits for the opening (begun if it was not), then starts the writer on an opened store.
     void Opened();
-    CTracked& Track(CMainSQLView& tab);
-    void Write(CMainSQLView& tab, CTracked& tracked);
-    void UpdatePlace(CMainSQLView& tab, CTracked& tracked);
+    CTracked& Track(IJournalledTab& tab);
+    void Write(IJournalledTab& tab, CTracked& tracked);
+    // The tab's caption and, unless fixed, its place, as they are now.
+    void UpdatePlace(IJournalledTab& tab, const std::string& caption, CTracked& tracked);
     void OnWriteFailed(const QString& reason);
     template <typename F> void Queue(F&& call);
 
@@ -108,7 +109,7 @@ private:
     bool m_exiting = false;
     std::vector<int64_t> m_closedOnExit;
     int64_t m_nextTab = 1;
-    std::map<CMainSQLView*, CTracked> m_tabs;
+    std::map<IJournalledTab*, CTracked> m_tabs;
     QThread m_thread;
     CJournalWriter* m_writer = nullptr;
     std::string m_path;

@@ -2,7 +2,7 @@
 
 #include "journal/QueryHistory.h"
 #include "journal/StateStore.h"
-#include "sql/SQLQueryView.h"
+#include "ui/DocumentText.h"
 
 #include <ctime>
 
@@ -11,26 +11,6 @@ namespace {
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 } // namespace
-
-QString PlainText(QString raw)
-{
-    for (QChar& c : raw) {
-        switch (c.unicode()) {
-        case 0xfdd0: // the beginning and the end of a frame
-        case 0xfdd1:
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-            c = QLatin1Char('\n');
-            break;
-        case QChar::Nbsp:
-            c = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
-    }
-    return raw;
-}
 
 CJournalWriter::CJournalWriter(std::string path, std::string session)
     : m_path(std::move(path)), m_session(std::move(session))

@@ -26,11 +26,6 @@ struct CTabSnapshot
     QString lineEnd;
 };
 
-// The document's raw text as QTextDocument::toPlainText gives it: line and
-// paragraph separators and frame marks become line feeds, no-break spaces
-// spaces.
-QString PlainText(QString raw);
-
 class CJournalWriter : public QObject
 {
     Q_OBJECT

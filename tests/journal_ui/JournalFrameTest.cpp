@@ -12,13 +12,13 @@
 #include "journal/TabJournal.h"
 #include "journal/ui/HistoryDlg.h"
 #include "journal/ui/JournalKeeper.h"
-#include "journal/ui/JournalWriter.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "tests/config/TempHome.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
+#include "ui/DocumentText.h"
 #include "ui/TabManager.h"
 
 #include <QEventLoop>
