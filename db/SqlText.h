@@ -10,6 +10,20 @@
 // A backquoted identifier, backquotes inside doubled.
 std::string QuoteIdentifier(std::string_view name);
 
+// The name as typed when it reads as an identifier without quotes (ASCII
+// letters, digits, _ and $, not digits alone, no reserved word), else quoted.
+std::string SqlName(std::string_view name);
+
+// Whether the word is one of MySQL's or MariaDB's reserved words (any case).
+bool IsReservedWord(std::string_view word);
+
+// A string literal as the server reads it under a mode with or without
+// NO_BACKSLASH_ESCAPES.
+std::string SqlStringLiteral(std::string_view text, bool noBackslashEscapes);
+
+// Whether a server version text ("10.11.6-MariaDB", "8.0.36") is at least major.minor.patch.
+bool VersionAtLeast(std::string_view version, int major, int minor, int patch = 0);
+
 // Whether the text holds the word, the text's ASCII letters compared in upper
 // case (the word is given in upper case).
 bool ContainsNoCase(std::string_view text, std::string_view word);

@@ -5,26 +5,37 @@
 
 struct FieldInfo
 {
-    // Column name. A name typed by the user is written verbatim; a name read
-    // from the server (fromServer) is written as a quoted identifier.
+    // Column name, written quoted where it needs quotes.
     std::string name;
-    // Column type as written into scripts, a length in parentheses included
-    // (for a loaded column also a character set other than the database's).
+    // Column type as written into scripts: the name with its arguments and
+    // attributes (varchar(20), int(10) unsigned zerofill, enum('a','b')).
     std::string type;
-    // Default as written after DEFAULT (an SQL literal or expression); empty: no DEFAULT clause.
+    // The default: a value written as a literal (none becomes 'none'), or,
+    // with defaultIsExpression, SQL written as it stands (CURRENT_TIMESTAMP,
+    // (expr)); empty: no DEFAULT clause.
     std::string defaultValue;
+    bool defaultIsExpression = false;
     bool allowNull = false;
     bool isKey = false;
-    // Column attributes written after the default, as read from the server
-    // (on update ..., AS (...) VIRTUAL, INVISIBLE, COMMENT '...'); empty for typed fields.
-    std::string extra;
-    // The server's auto_increment attribute (set by a statement after the key).
+    // Empty: the table's default (columns read from the server carry theirs).
+    std::string charset;
+    std::string collation;
+    // What ON UPDATE sets (current_timestamp()); empty: no ON UPDATE.
+    std::string onUpdate;
     bool autoIncrement = false;
-    // 1-based position in the server's primary key; 0 when not in it.
+    // A generated column's expression, VIRTUAL or STORED; empty: not generated.
+    std::string generated;
+    bool stored = false;
+    std::string comment;
+    // MariaDB's INVISIBLE column.
+    bool invisible = false;
+    // The column's own CHECK expression; empty when none.
+    std::string check;
+    // Position in the primary key (1-based; 0 when not in it), prefix length
+    // (0: the whole column) and order.
     int keyPosition = 0;
-    // In the server's primary key: the prefix length (0: the whole column) and the order.
     int keyPrefix = 0;
     bool keyDescending = false;
-    // True for a column loaded from the server.
-    bool fromServer = false;
+    // The server's name of a column read from it; empty for an added field.
+    std::string originalName;
 };

@@ -129,31 +129,6 @@ bool SameEncoding(const std::string& a, const std::string& b)
     return a.empty() || EqualsNoCase(a, b) || (utf8(a) && utf8(b));
 }
 
-// A string literal as the server reads it under a mode with or without
-// NO_BACKSLASH_ESCAPES.
-std::string StringLiteral(const std::string& text, bool noBackslashEscapes)
-{
-    std::string literal = "'";
-    for (const char c : text) {
-        if (c == '\'') {
-            literal += noBackslashEscapes ? "''" : "\\'";
-        } else if (noBackslashEscapes) {
-            literal += c;
-        } else {
-            switch (c) {
-            case '\0': literal += "\\0"; break;
-            case '\n': literal += "\\n"; break;
-            case '\r': literal += "\\r"; break;
-            case '\\': literal += "\\\\"; break;
-            case '"': literal += "\\\""; break;
-            case '\x1a': literal += "\\Z"; break;
-            default: literal += c; break;
-            }
-        }
-    }
-    return literal + "'";
-}
-
 // Past an identifier of SHOW CREATE's text at pos: quoted with ` or ", or bare
 // up to an @ or a blank.
 size_t SkipIdentifier(std::string_view text, size_t pos)
@@ -310,7 +285,7 @@ bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRouti
             return false;
     }
     if (!comment.empty())
-        routine.commentLiteral = StringLiteral(comment, HasMode(*routine.sqlMode, "NO_BACKSLASH_ESCAPES"));
+        routine.commentLiteral = SqlStringLiteral(comment, HasMode(*routine.sqlMode, "NO_BACKSLASH_ESCAPES"));
     return true;
 }
 

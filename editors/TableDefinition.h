@@ -1,16 +1,22 @@
 #pragma once
-// The table editor's definition: its fields, its mode, and the table script.
+// The table editor's definition: the columns, keys, checks and options of a
+// new table or of a server table as the user changes them, and the script
+// that makes the server's table so. An existing table changes by ALTER
+// TABLE, built from the difference to what was read; its rows stay.
 
 #include "editors/FieldInfo.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-class CDBSession;
+struct STableDescription;
 
-// One column of a secondary index: prefix length 0 indexes the whole column.
+// One column of an index: prefix length 0 indexes the whole column.
 struct IndexPart
 {
     std::string column;
@@ -18,22 +24,29 @@ struct IndexPart
     bool descending = false;
 };
 
-// A secondary index as the server holds it.
+enum class EIndexKind { Index, Unique, Fulltext, Spatial };
+
+// A secondary index (the primary key is the fields' isKey).
 struct IndexInfo
 {
     std::string name;
-    // "UNIQUE ", "FULLTEXT ", "SPATIAL " or empty: the words before INDEX.
-    std::string kind;
+    EIndexKind kind = EIndexKind::Index;
     std::vector<IndexPart> parts;
-    // What follows the column list: USING ..., COMMENT '...', IGNORED.
-    std::string options;
+    // USING BTREE or HASH where it differs from the engine's own; empty otherwise.
+    std::string algorithm;
+    std::string comment;
+    // MariaDB's IGNORED index.
+    bool ignored = false;
+    // The server's name of an index read from it; empty for an added one.
+    std::string originalName;
 };
 
-// A table-level CHECK constraint; the clause as the server writes it.
+// A table-level CHECK constraint.
 struct CheckInfo
 {
     std::string name;
     std::string clause;
+    std::string originalName;
 };
 
 // A foreign key of the table itself.
@@ -41,61 +54,115 @@ struct ForeignKeyInfo
 {
     std::string name;
     std::vector<std::string> columns;
-    // The referenced table as written (qualified when in another database), its columns.
+    // The referenced table: its database (empty: the table's own) and name, and its columns.
+    std::string referencedDatabase;
     std::string referencedTable;
     std::vector<std::string> referencedColumns;
-    // The ON DELETE and ON UPDATE rules other than the default RESTRICT.
-    std::string rules;
+    // RESTRICT, CASCADE, SET NULL, NO ACTION, SET DEFAULT.
+    std::string onDelete = "RESTRICT";
+    std::string onUpdate = "RESTRICT";
+    // The types and collations of the referenced columns, as read (for the
+    // type checks of a changed column); empty for a key added here.
+    std::vector<std::string> referencedTypes;
+    std::vector<std::string> referencedCollations;
+    std::string originalName;
 };
 
-// What loading a server table found.
-enum class TableLoad { Loaded, Missing, Failed };
+// Another table's foreign key on this one, as read.
+struct ReferenceInfo
+{
+    std::string name;
+    std::string database;
+    std::string table;
+    std::vector<std::string> columns;
+    std::vector<std::string> columnTypes;
+    std::vector<std::string> columnCollations;
+    // This table's columns, by their server names.
+    std::vector<std::string> referencedColumns;
+    std::string onDelete;
+    std::string onUpdate;
+};
+
+struct TableOptions
+{
+    std::string engine;
+    std::string charset;
+    std::string collation;
+    std::string rowFormat;
+    std::string comment;
+    // The AUTO_INCREMENT counter as typed; empty: not set.
+    std::string autoIncrement;
+};
+
+// What a table is made of; the editor holds one as the user changes it and
+// one as it was read.
+struct TableShape
+{
+    std::vector<FieldInfo> fields;
+    std::vector<IndexInfo> indexes;
+    std::vector<ForeignKeyInfo> foreignKeys;
+    std::vector<CheckInfo> checks;
+    TableOptions options;
+};
 
 // Outcome of a build: messages to show in order, then at most one script to open.
 struct TableScript
 {
     std::vector<std::string> messages;
     std::optional<std::string> script;
-    // The build ran in create mode (the editor clears its unsaved-changes flag
-    // when such a build yields a script).
+    // The script creates the table anew (a new table, or the rebuild of one
+    // whose change ALTER TABLE cannot make): opening it clears the editor's
+    // unsaved-changes flag.
     bool createMode = false;
 };
 
-struct TableDefinition
+// Reads a count from the server: true with the count, false with the reason.
+using RowCounter = std::function<bool(const std::string& sql, uint64_t& count, std::string& error)>;
+
+struct TableDefinition : TableShape
 {
     // Server table the editor was opened on; empty for a new table.
     std::string existingName;
-    // Alter mode: the script is the collected ALTER statements. Only Load sets it.
-    bool alterMode = false;
-    // ALTER statements collected in alter mode, in the order made.
-    std::string pendingAlterScript;
-    std::vector<FieldInfo> fields;
+    // The table as read from the server (empty until read), and when.
+    TableShape read;
+    bool loaded = false;
+    std::time_t readAt = 0;
+    std::string database;
+    // Other tables' foreign keys on this table, and its triggers, as read.
+    std::vector<ReferenceInfo> references;
+    std::vector<std::string> triggers;
+    // The server: MariaDB or MySQL, its version, and whether string literals
+    // are read without backslash escapes.
+    bool mariaDB = true;
+    std::string serverVersion;
+    bool noBackslashEscapes = false;
 
-    // Read with the columns of a server table: what a rebuild restores after its
-    // CREATE (indexes and checks only on the columns still there).
-    // ENGINE, DEFAULT CHARSET, COLLATE, ROW_FORMAT when set, COMMENT when there is one.
-    std::string tableOptions;
-    std::vector<IndexInfo> indexes;
-    std::vector<CheckInfo> checks;
-    std::vector<ForeignKeyInfo> foreignKeys;
-    // The table's AUTO_INCREMENT counter when past 1; empty otherwise.
-    std::string autoIncrement;
-    // What the rebuild's DROP takes along, named in its leading comment
-    // ("trigger t1", "foreign key fk on orders").
-    std::vector<std::string> droppedAlong;
-
-    // Enters alter mode and reads the table existingName from the server. On a
-    // failed query its text is left in error, on a missing table "Table not
-    // found" (empty when loaded); either way nothing is read.
-    TableLoad LoadColumns(CDBSession& session, std::string& error);
+    // Takes the table as the catalogue describes it: both the shape to edit
+    // and the shape read.
+    void Load(const STableDescription& description);
 
     // Indexes are positions in fields and must be valid.
     void AddField(const FieldInfo& field);
-    void ReplaceField(size_t index, const std::string& type, const std::string& defaultValue,
-                      bool allowNull);
+    // Replaces the field's definition; a new name renames it, and the keys,
+    // checks and expressions that name it follow. The key flags stay.
+    void ReplaceField(size_t index, const FieldInfo& field);
+    // Removes the field, and with it its place in indexes (an index left
+    // without columns goes), the foreign keys and the checks that use it.
     void DropField(size_t index);
     void ToggleKey(size_t index);
+    // Moves the field one place up (-1) or down (+1); false at either end.
+    bool MoveField(size_t index, int step);
+    // The primary key's columns in key order.
+    std::vector<IndexPart> PrimaryKey() const;
+    // Sets the primary key's columns (empty: no primary key).
+    void SetPrimaryKey(const std::vector<IndexPart>& parts);
 
-    // Builds the script with the name-box text; changes nothing.
-    TableScript BuildScript(const std::string& nameText) const;
+    // Builds the script with the name-box text; changes nothing. The counter
+    // reads, for a change that can lose values, how many it would; without
+    // one nothing is counted.
+    TableScript BuildScript(const std::string& nameText, const RowCounter& counter = {}) const;
 };
+
+// The DEFAULT clause's SQL for a field: a value as a literal (numbers, NULL
+// and literals typed with their quotes stay as they are), an expression as it stands.
+std::string DefaultSql(const FieldInfo& field, bool noBackslashEscapes);

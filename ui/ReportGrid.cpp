@@ -1,6 +1,8 @@
 #include "ui/ReportGrid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,25 @@ CReportGrid::CReportGrid(QWidget* parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     setIconSize(QSize(16, 16));
+}
+
+void CReportGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && SelectedRow() >= 0) {
+        event->accept();
+        emit Chosen(SelectedRow());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CReportGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid())
+        emit Chosen(index.row());
 }
 
 void CReportGrid::FitColumns()

@@ -30,6 +30,14 @@ public:
     // The first selected row, or -1.
     int SelectedRow() const;
 
+signals:
+    // Enter on the selected row, or a double click on a row.
+    void Chosen(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
     struct CMeasure
     {

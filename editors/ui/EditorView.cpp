@@ -42,12 +42,14 @@ void CEditorView::CreateView(QWidget* parent)
     CreateFields(*top, *layout);
     QObject::connect(m_nameBox, &QLineEdit::textChanged, m_form, [this] { SetModified(true); });
 
-    m_pane->setFocusProxy(m_nameBox);
+    m_pane->setFocusProxy(FirstControl());
     m_pane->SetClient(m_form, true);
     m_pane->setGeometry(parent->rect());
 }
 
 QWidget* CEditorView::GetViewWindow() { return m_pane; }
+
+QWidget* CEditorView::FirstControl() const { return m_nameBox; }
 
 bool CEditorView::CanClose()
 {

@@ -56,6 +56,8 @@ protected:
     virtual void CreateFields(QGridLayout& top, QVBoxLayout& layout) = 0;
     // The script and the messages of a build from what the form holds.
     virtual CBuilt Build() = 0;
+    // Where the keyboard goes when the tab opens: the name box.
+    virtual QWidget* FirstControl() const;
 
     // Builds, shows the messages, opens the script.
     void OnBuild();

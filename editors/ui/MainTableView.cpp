@@ -1,7 +1,9 @@
 #include "editors/ui/MainTableView.h"
 
+#include "db/DBSession.h"
+#include "db/TableDescription.h"
+#include "editors/ColumnType.h"
 #include "editors/ui/EditorForm.h"
-#include "editors/ui/FieldDialog.h"
 #include "ui/CommandIds.h"
 #include "ui/IFrame.h"
 #include "ui/Icons.h"
@@ -26,25 +28,43 @@ CMainTableView::CMainTableView(IFrame& frame, ITabOpener& tabs, CDBSession& sess
         {ID_FIELD_EDIT, {}, [this] { OnEdit(); }},
         {ID_FIELD_DROP, {}, [this] { OnDelete(); }},
     };
+    m_definition.database = session.GetDatabase();
+    m_definition.mariaDB = session.IsMariaDB();
+    m_definition.serverVersion = session.GetServerInfo();
+    m_definition.noBackslashEscapes = session.ServerHasNoBackslashEscapes();
 }
 
 bool CMainTableView::LoadTable()
 {
-    if (m_definition.existingName.empty())
-        return true;
     std::string error;
-    const TableLoad load = m_definition.LoadColumns(m_session, error);
-    if (!error.empty())
-        m_frame.SetStatusText(error);
-    return load != TableLoad::Missing;
+    if (!m_definition.existingName.empty()) {
+        STableDescription description;
+        const ETableRead read = ReadTableDescription(m_session, m_definition.existingName, description, error);
+        if (read == ETableRead::Missing) {
+            m_frame.SetStatusText(error);
+            return false;
+        }
+        if (read == ETableRead::Read)
+            m_definition.Load(description);
+        else
+            m_frame.SetStatusText(error);
+    }
+    m_choices.types = ColumnTypeNames(m_definition.mariaDB, m_definition.serverVersion);
+    m_choices.noBackslashEscapes = m_definition.noBackslashEscapes;
+    // Without the server's collations the boxes take what is typed.
+    std::string ignored;
+    ReadCollations(m_session, m_choices.collations, ignored);
+    return true;
 }
 
 void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
 {
     m_list = new CReportGrid(Form());
     m_list->setObjectName(QStringLiteral("fields"));
-    m_list->Model().SetHeaders({"Name", "Type", "Null", "Default"});
+    m_list->setAccessibleName(QStringLiteral("Fields"));
+    m_list->Model().SetHeaders({"Name", "Type", "Null", "Default", "Extra"});
     m_list->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(m_list, &CReportGrid::Chosen, Form(), [this] { OnEdit(); });
 
     top.setColumnStretch(3, 1);
     auto* buttons = new QHBoxLayout;
@@ -52,19 +72,22 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     {
         const char* text;
         const char* objectName;
-        uint16_t id;
+        int id;
     } kButtons[] = {
-        {"Add", "add", ID_FIELD_ADD},
-        {"Edit", "edit", ID_FIELD_EDIT},
-        {"Delete", "delete", ID_FIELD_DROP},
-        {"Key", "key", ID_FIELD_KEY},
+        {"Add", "add", ID_FIELD_ADD},       {"Edit", "edit", ID_FIELD_EDIT}, {"Delete", "delete", ID_FIELD_DROP},
+        {"Key", "key", ID_FIELD_KEY},       {"Up", "up", -1},                {"Down", "down", 1},
     };
     for (const auto& def : kButtons) {
         auto* button = new QPushButton(QString::fromUtf8(def.text), Form());
         button->setObjectName(QString::fromUtf8(def.objectName));
         button->setAutoDefault(false);
-        const uint16_t id = def.id;
-        QObject::connect(button, &QPushButton::clicked, Form(), [this, id] { RunCommand(id); });
+        const int id = def.id;
+        QObject::connect(button, &QPushButton::clicked, Form(), [this, id] {
+            if (id == -1 || id == 1)
+                OnMove(id);
+            else
+                RunCommand(static_cast<uint16_t>(id));
+        });
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -78,6 +101,13 @@ void CMainTableView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     FillList();
 }
 
+QWidget* CMainTableView::FirstControl() const
+{
+    if (NameBox()->isEnabled())
+        return CEditorView::FirstControl();
+    return m_list;
+}
+
 int CMainTableView::SelectedField()
 {
     const int row = m_list->SelectedRow();
@@ -88,7 +118,7 @@ int CMainTableView::SelectedField()
 
 void CMainTableView::OnAdd()
 {
-    CFieldDialog dialog(FieldInfo{}, DialogOwner(Form()));
+    CFieldDialog dialog(FieldInfo{}, m_choices, DialogOwner(Form()));
     if (Prompter().RunDialog(dialog) == QDialog::Accepted) {
         m_definition.AddField(dialog.Field());
         SetModified(true);
@@ -102,13 +132,13 @@ void CMainTableView::OnEdit()
     if (row < 0)
         return;
     const auto index = static_cast<size_t>(row);
-    CFieldDialog dialog(m_definition.fields[index], DialogOwner(Form()));
+    CFieldDialog dialog(m_definition.fields[index], m_choices, DialogOwner(Form()));
     if (Prompter().RunDialog(dialog) != QDialog::Accepted)
         return;
-    const FieldInfo& field = dialog.Field();
-    m_definition.ReplaceField(index, field.type, field.defaultValue, field.allowNull);
+    m_definition.ReplaceField(index, dialog.Field());
     SetModified(true);
     FillList();
+    m_list->selectRow(row);
 }
 
 void CMainTableView::OnDelete()
@@ -129,11 +159,25 @@ void CMainTableView::OnKey()
     m_definition.ToggleKey(static_cast<size_t>(row));
     SetModified(true);
     FillList();
+    m_list->selectRow(row);
+}
+
+void CMainTableView::OnMove(int step)
+{
+    const int row = SelectedField();
+    if (row < 0 || !m_definition.MoveField(static_cast<size_t>(row), step))
+        return;
+    SetModified(true);
+    FillList();
+    m_list->selectRow(row + step);
 }
 
 CEditorView::CBuilt CMainTableView::Build()
 {
-    TableScript built = m_definition.BuildScript(NameBox()->text().toStdString());
+    const RowCounter counter = [this](const std::string& sql, uint64_t& count, std::string& error) {
+        return CountRows(m_session, sql, count, error);
+    };
+    TableScript built = m_definition.BuildScript(NameBox()->text().toStdString(), counter);
     return {std::move(built.messages), std::move(built.script), built.createMode};
 }
 
@@ -142,7 +186,25 @@ void CMainTableView::FillList()
     std::vector<CResultRow> rows;
     std::vector<QIcon> icons;
     for (const FieldInfo& field : m_definition.fields) {
-        rows.push_back({{field.name}, {field.type}, {field.allowNull ? "yes" : "no"}, {field.defaultValue}});
+        std::vector<std::string> extra;
+        if (field.autoIncrement)
+            extra.push_back("auto_increment");
+        if (!field.generated.empty())
+            extra.push_back("AS (" + field.generated + ") " + (field.stored ? "STORED" : "VIRTUAL"));
+        if (!field.onUpdate.empty())
+            extra.push_back("on update " + field.onUpdate);
+        if (field.invisible)
+            extra.push_back("INVISIBLE");
+        if (!field.comment.empty())
+            extra.push_back("comment: " + field.comment);
+        std::string extraText;
+        for (const std::string& item : extra)
+            extraText += (extraText.empty() ? "" : ", ") + item;
+        rows.push_back({{field.name},
+                        {field.type},
+                        {field.allowNull ? "yes" : "no"},
+                        {DefaultSql(field, m_definition.noBackslashEscapes)},
+                        {extraText}});
         icons.push_back(LoadIcon(field.isKey ? IDI_FIELD_KEY : IDI_FIELD_PLAIN));
     }
     m_list->Model().SetRows(std::move(rows));

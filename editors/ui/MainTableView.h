@@ -1,9 +1,11 @@
 #pragma once
-// The table editor tab: the table name, the field list and the buttons that
-// add, change, drop and key fields and build the table script.
+// The table editor tab: the table name and the field list with the buttons
+// that add, change, drop, key and move fields, and build the table script:
+// ALTER TABLE for a server table, CREATE TABLE for a new one.
 
 #include "editors/TableDefinition.h"
 #include "editors/ui/EditorView.h"
+#include "editors/ui/FieldDialog.h"
 
 #include <string>
 
@@ -26,16 +28,20 @@ public:
 protected:
     void CreateFields(QGridLayout& top, QVBoxLayout& layout) override;
     CBuilt Build() override;
+    // The field list when the name cannot change.
+    QWidget* FirstControl() const override;
 
 private:
     void OnAdd();
     void OnEdit();
     void OnDelete();
     void OnKey();
+    void OnMove(int step);
     // The selected row, or -1 after telling the user that nothing is selected.
     int SelectedField();
     void FillList();
 
     TableDefinition m_definition;
+    SFieldChoices m_choices;
     CReportGrid* m_list = nullptr;
 };

@@ -102,10 +102,11 @@ TEST_F(EndToEndTest, NewTableIsCreatedAndEditAltersIt)
     EXPECT_EQ(columns[2], "stamp\tdate\tYES\t\tNULL");
 }
 
-TEST_F(EndToEndTest, ChangedFieldOfAnExistingTableRebuildsIt)
+TEST_F(EndToEndTest, ChangedFieldOfAnExistingTableAltersItAndKeepsItsRows)
 {
     test_server::Admin("CREATE TABLE `" + s_database + "`.rebuilt (id int NOT NULL PRIMARY KEY,"
-                       " label varchar(10) NOT NULL DEFAULT 'a')");
+                       " label varchar(10) NOT NULL DEFAULT 'a');"
+                       "INSERT INTO `" + s_database + "`.rebuilt VALUES (1, 'one'), (2, 'two')");
     EditInBrowser(ID_DB_SHOW_TABLES, "rebuilt");
     SelectRow(1);
     prompter.OnDialog([](QDialog& dialog) {
@@ -114,10 +115,12 @@ TEST_F(EndToEndTest, ChangedFieldOfAnExistingTableRebuildsIt)
     });
     Press("edit");
     Press("build");
-    EXPECT_EQ(prompter.Texts(), std::vector<QString>{"Note, that previous table wiil be dropped."});
+    EXPECT_TRUE(prompter.Texts().empty());
     ExecuteOpenedScript();
     EXPECT_EQ(Columns("rebuilt"),
               (Rows{"id\tint(11)\tNO\tPRI\tnull", "label\tvarchar(30)\tNO\t\t'a'"}));
+    EXPECT_EQ(test_server::AdminRows("SELECT * FROM `" + s_database + "`.rebuilt ORDER BY id"),
+              (Rows{"1\tone", "2\ttwo"}));
 }
 
 TEST_F(EndToEndTest, NewViewIsCreatedAndEditReplacesIt)

@@ -105,9 +105,11 @@ TEST_F(KeyboardTest, EnterAndDoubleClickEditTheSelectedObject)
     CEditorView* editor = ActiveEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Captions().back(), "notes");
-    // An editor tab has the keyboard in its first field; Ctrl+S saves nothing there.
-    auto* name = editor->GetViewWindow()->findChild<QLineEdit*>("name");
-    EXPECT_EQ(QApplication::focusWidget(), name);
+    // An editor tab has the keyboard in its first enabled control: a server
+    // table's name cannot change, its field list can. Ctrl+S saves nothing there.
+    auto* fields = editor->GetViewWindow()->findChild<QWidget*>("fields");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), fields);
     Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(prompter.PendingDialogs(), 0u);
     EXPECT_TRUE(prompter.Messages().empty());

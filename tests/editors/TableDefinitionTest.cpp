@@ -1,3 +1,4 @@
+#include "db/TableDescription.h"
 #include "editors/TableDefinition.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,45 @@ FieldInfo Field(const std::string& name, const std::string& type, bool allowNull
     return field;
 }
 
-// A field as loaded from the server.
-FieldInfo Loaded(const std::string& name, const std::string& type, bool allowNull,
-                 int keyPosition = 0)
+SColumnRow Column(const std::string& name, const std::string& type, bool nullable = true)
 {
-    FieldInfo field = Field(name, type, allowNull, {}, keyPosition > 0);
-    field.fromServer = true;
-    field.keyPosition = keyPosition;
-    return field;
+    SColumnRow column;
+    column.name = name;
+    column.type = type;
+    column.nullable = nullable;
+    return column;
 }
 
-// An existing table in alter mode, as the loader leaves it.
-TableDefinition Existing(const std::string& name, std::vector<FieldInfo> fields)
+// A server table as read: columns, the primary key's columns, an index each.
+TableDefinition Existing(const std::string& name, std::vector<SColumnRow> columns,
+                         const std::vector<std::string>& key = {},
+                         const std::vector<SIndexColumnRow>& indexes = {})
 {
+    STableDescription description;
+    description.database = "db";
+    description.name = name;
+    description.mariaDB = true;
+    description.table.engine = "InnoDB";
+    description.columns = std::move(columns);
+    for (size_t i = 0; i < key.size(); ++i)
+        description.indexColumns.push_back({"PRIMARY", true, static_cast<int>(i) + 1, key[i], 0, false, "BTREE", "", false});
+    for (const SIndexColumnRow& index : indexes)
+        description.indexColumns.push_back(index);
     TableDefinition table;
     table.existingName = name;
-    table.alterMode = true;
-    table.fields = std::move(fields);
+    table.Load(description);
     return table;
 }
 
-const std::string kNote = "Note, that previous table wiil be dropped.";
+// The script without its leading line, which says when the table was read.
+std::string Body(const TableScript& result)
+{
+    if (!result.script)
+        return "(no script)";
+    const std::string& script = *result.script;
+    EXPECT_EQ(script.rfind("-- ", 0), 0u) << script;
+    return script.substr(script.find("\r\n") + 2);
+}
 
 TEST(TableScript, NewTableExampleByteForByte)
 {
@@ -47,10 +66,12 @@ TEST(TableScript, NewTableExampleByteForByte)
     FieldInfo id = Field("id", "integer", false);
     id.isKey = true;
     table.AddField(id);
+    table.ToggleKey(0);
     table.AddField(Field("title", "varchar(20)", true, "'x'"));
 
     const TableScript result = table.BuildScript("t");
-    EXPECT_EQ(result.messages, std::vector<std::string>{kNote});
+    // No table is dropped: nothing says one is.
+    EXPECT_TRUE(result.messages.empty());
     EXPECT_TRUE(result.createMode);
     ASSERT_TRUE(result.script);
     EXPECT_EQ(*result.script, "CREATE TABLE t\r\n"
@@ -61,7 +82,6 @@ TEST(TableScript, NewTableExampleByteForByte)
                               "ALTER TABLE t\r\n"
                               "\tADD PRIMARY KEY\r\n"
                               "\t(id);\r\n");
-    EXPECT_TRUE(table.pendingAlterScript.empty());
 }
 
 TEST(TableScript, ColumnLinesOfACreateScript)
@@ -71,19 +91,36 @@ TEST(TableScript, ColumnLinesOfACreateScript)
         std::vector<FieldInfo> fields;
         std::string expected;
     };
+    FieldInfo stamp = Field("at", "timestamp", false, "CURRENT_TIMESTAMP");
+    stamp.defaultIsExpression = true;
+    stamp.onUpdate = "CURRENT_TIMESTAMP";
+    FieldInfo doubled = Field("d", "int", true);
+    doubled.generated = "`a` * 2";
+    doubled.stored = true;
+    FieldInfo commented = Field("c", "varchar(5)", true);
+    commented.charset = "latin1";
+    commented.comment = "it's";
     const std::vector<Case> cases = {
         // NOT NULL without default, last column: trailing space before the line end.
         {{Field("a", "int", false)}, "CREATE TABLE n\r\n(\ta\tint\tNOT NULL \r\n);"},
         // Nullable without default: tab then comma, or tab then line end.
         {{Field("a", "int", true), Field("b", "date", true)},
          "CREATE TABLE n\r\n(\ta\tint\t,\r\n\tb\tdate\t\r\n);"},
-        // Default typed by the user goes in verbatim, quotes and all.
-        {{Field("a", "int", false, "5"), Field("b", "varchar(3)", true, "'it''s'")},
-         "CREATE TABLE n\r\n(\ta\tint\tNOT NULL DEFAULT 5,\r\n\tb\tvarchar(3)\tDEFAULT 'it''s'\r\n);"},
-        // Composite key in field-list order, no blanks.
-        {{Field("a", "int", false, {}, true), Field("x", "int", true), Field("b", "int", false, {}, true)},
-         "CREATE TABLE n\r\n(\ta\tint\tNOT NULL ,\r\n\tx\tint\t,\r\n\tb\tint\tNOT NULL \r\n);"
-         "\r\n\r\nALTER TABLE n\r\n\tADD PRIMARY KEY\r\n\t(a,b);\r\n"},
+        // A typed default is a value: a literal unless a number for a number
+        // column or typed with its quotes.
+        {{Field("a", "int", false, "5"), Field("b", "varchar(3)", true, "'it''s'"),
+          Field("c", "varchar(4)", true, "none"), Field("d", "varchar(4)", true, "007")},
+         "CREATE TABLE n\r\n(\ta\tint\tNOT NULL DEFAULT 5,\r\n\tb\tvarchar(3)\tDEFAULT 'it''s',\r\n"
+         "\tc\tvarchar(4)\tDEFAULT 'none',\r\n\td\tvarchar(4)\tDEFAULT '007'\r\n);"},
+        // Expressions, ON UPDATE, generated columns, character sets and comments.
+        {{stamp, doubled, commented},
+         "CREATE TABLE n\r\n(\tat\ttimestamp\tNOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,\r\n"
+         "\td\tint\tAS (`a` * 2) STORED,\r\n"
+         "\tc\tvarchar(5) CHARACTER SET latin1\tCOMMENT 'it\\'s'\r\n);"},
+        // Composite key in field-list order; names that need quotes get them.
+        {{Field("a", "int", false, {}, true), Field("order", "int", true), Field("b c", "int", false, {}, true)},
+         "CREATE TABLE n\r\n(\ta\tint\tNOT NULL ,\r\n\t`order`\tint\t,\r\n\t`b c`\tint\tNOT NULL \r\n);"
+         "\r\n\r\nALTER TABLE n\r\n\tADD PRIMARY KEY\r\n\t(a,`b c`);\r\n"},
     };
     for (const Case& c : cases) {
         TableDefinition table;
@@ -94,7 +131,7 @@ TEST(TableScript, ColumnLinesOfACreateScript)
     }
 }
 
-TEST(TableScript, CreateModeMessagesComeAfterTheNote)
+TEST(TableScript, MessagesThatPrepareNothing)
 {
     struct Case
     {
@@ -113,148 +150,121 @@ TEST(TableScript, CreateModeMessagesComeAfterTheNote)
     for (const Case& c : cases) {
         TableDefinition table;
         table.fields = c.fields;
-        const TableDefinition before = table;
         const TableScript result = table.BuildScript(c.name);
-        EXPECT_EQ(result.messages, (std::vector<std::string>{kNote, c.message}));
+        EXPECT_EQ(result.messages, (std::vector<std::string>{c.message}));
         EXPECT_FALSE(result.script);
-        EXPECT_EQ(table.fields.size(), before.fields.size());
     }
 }
 
-TEST(TableScript, AlterModeCollectsStatementsInOrder)
+TEST(TableScript, EditsOfAServerTableBecomeOneAlterTable)
 {
-    TableDefinition table = Existing("orders", {Loaded("id", "int(11)", false, 1),
-                                                Loaded("note", "text", true)});
-    EXPECT_EQ(table.BuildScript("orders").messages,
-              std::vector<std::string>{"No changes is detected"});
-
-    table.AddField(Field("qty", "integer", false, "0"));
-    table.AddField(Field("memo", "varchar(9)", true));
-    table.DropField(1);                      // the loaded column "note"
-    table.DropField(table.fields.size() - 1); // "memo", added in this editing
-    ASSERT_TRUE(table.alterMode);
-
-    const std::string expected = "ALTER TABLE `orders`\r\n\tADD qty\tinteger\tNOT NULL DEFAULT 0;\r\n\r\n"
-                                 "ALTER TABLE `orders`\r\n\tADD memo\tvarchar(9)\t;\r\n\r\n"
-                                 "ALTER TABLE `orders`\r\n\tDROP `note`;\r\n\r\n"
-                                 "ALTER TABLE `orders`\r\n\tDROP memo;\r\n\r\n";
-    const TableScript first = table.BuildScript("orders");
-    EXPECT_TRUE(first.messages.empty());
-    EXPECT_FALSE(first.createMode);
-    ASSERT_TRUE(first.script);
-    EXPECT_EQ(*first.script, expected);
-    // Building again yields the same statements.
-    EXPECT_EQ(*table.BuildScript("orders").script, expected);
+    const std::vector<SColumnRow> columns = {Column("id", "int(11)", false), Column("name", "varchar(10)"),
+                                             Column("note", "text")};
+    struct Case
+    {
+        const char* what;
+        void (*edit)(TableDefinition&);
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a longer length",
+         [](TableDefinition& t) {
+             FieldInfo field = t.fields[1];
+             field.type = "varchar(40)";
+             t.ReplaceField(1, field);
+         },
+         // A changed type runs in strict mode.
+         "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
+         "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');\r\n"
+         "ALTER TABLE `t`\r\n\tMODIFY COLUMN `name`\tvarchar(40)\t;\r\n"
+         "SET SESSION sql_mode = @tabulant_sql_mode;\r\n"},
+        {"a rename",
+         [](TableDefinition& t) {
+             FieldInfo field = t.fields[2];
+             field.name = "remark";
+             t.ReplaceField(2, field);
+         },
+         "ALTER TABLE `t`\r\n\tCHANGE COLUMN `note` `remark`\ttext\t;\r\n"},
+        {"an added field in the middle",
+         [](TableDefinition& t) {
+             t.AddField(Field("qty", "int", false, "0"));
+             t.MoveField(3, -1);
+         },
+         "ALTER TABLE `t`\r\n\tADD COLUMN `qty`\tint\tNOT NULL DEFAULT 0 AFTER `name`;\r\n"},
+        {"an added field at the end",
+         [](TableDefinition& t) { t.AddField(Field("qty", "int", true)); },
+         "ALTER TABLE `t`\r\n\tADD COLUMN `qty`\tint\t;\r\n"},
+        // The fewest columns move: here the one that swapped places with name.
+        {"a move to the front", [](TableDefinition& t) { t.MoveField(1, -1); },
+         "ALTER TABLE `t`\r\n\tMODIFY COLUMN `id`\tint(11)\tNOT NULL  AFTER `name`;\r\n"},
+        {"a move of two", [](TableDefinition& t) { t.MoveField(2, -1); t.MoveField(1, -1); },
+         "ALTER TABLE `t`\r\n\tMODIFY COLUMN `note`\ttext\t FIRST;\r\n"},
+        {"a dropped field", [](TableDefinition& t) { t.DropField(2); },
+         "ALTER TABLE `t`\r\n\tDROP COLUMN `note`;\r\n"},
+        {"a key on another field", [](TableDefinition& t) { t.ToggleKey(0); t.ToggleKey(2); t.fields[2].allowNull = false; },
+         "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
+         "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');\r\n"
+         "ALTER TABLE `t`\r\n\tDROP PRIMARY KEY,\r\n\tMODIFY COLUMN `note`\ttext\tNOT NULL ,\r\n"
+         "\tADD PRIMARY KEY (`note`);\r\n"
+         "SET SESSION sql_mode = @tabulant_sql_mode;\r\n"},
+    };
+    for (const Case& c : cases) {
+        TableDefinition table = Existing("t", columns, {"id"});
+        EXPECT_EQ(table.BuildScript("t").messages, std::vector<std::string>{"No changes is detected"});
+        c.edit(table);
+        const TableScript result = table.BuildScript("t");
+        EXPECT_TRUE(result.messages.empty()) << c.what;
+        EXPECT_FALSE(result.createMode) << c.what;
+        EXPECT_EQ(Body(result), c.expected) << c.what;
+        EXPECT_EQ(result.script->find("DROP TABLE"), std::string::npos) << c.what;
+    }
 }
 
-TEST(TableScript, ChangesThatLeaveAlterModeForGood)
+TEST(TableScript, ChangesTheServerCannotMakeAreRefusedWithTheirReason)
 {
     struct Case
     {
         const char* what;
-        void (*change)(TableDefinition&);
+        void (*edit)(TableDefinition&);
+        std::string message;
     };
     const std::vector<Case> cases = {
-        {"replace", [](TableDefinition& t) { t.ReplaceField(1, "bigint", "", true); }},
-        {"toggle twice", [](TableDefinition& t) { t.ToggleKey(1); t.ToggleKey(1); }},
-        {"drop key", [](TableDefinition& t) { t.DropField(0); }},
-        {"drop every field", [](TableDefinition& t) { t.DropField(1); t.DropField(0); }},
+        {"the only key of an auto_increment field",
+         [](TableDefinition& t) { t.ToggleKey(0); },
+         "The AUTO_INCREMENT field id needs a key that starts with it: keep one, or clear AUTO_INCREMENT first"},
+        {"a field a generated field uses",
+         [](TableDefinition& t) { t.DropField(1); },
+         "Field a is used by the generated field g: change or drop g first"},
     };
     for (const Case& c : cases) {
-        TableDefinition table = Existing("t", {Loaded("id", "int(11)", false, 1),
-                                               Loaded("v", "int(11)", true)});
-        c.change(table);
-        EXPECT_FALSE(table.alterMode) << c.what;
-        // A later add no longer collects statements.
-        const std::string collected = table.pendingAlterScript;
-        table.AddField(Field("z", "int", true));
-        EXPECT_EQ(table.pendingAlterScript, collected) << c.what;
+        std::vector<SColumnRow> columns = {Column("id", "int(11)", false), Column("a", "int(11)"),
+                                           Column("g", "int(11)")};
+        columns[0].extra = "auto_increment";
+        columns[2].extra = "VIRTUAL GENERATED";
+        columns[2].generationExpression = "`a` + 1";
+        TableDefinition table = Existing("t", columns, {"id"});
+        c.edit(table);
         const TableScript result = table.BuildScript("t");
-        EXPECT_TRUE(result.createMode) << c.what;
-        ASSERT_TRUE(result.script) << c.what;
-        EXPECT_EQ(result.script->rfind("DROP TABLE `t`;\r\n\r\nCREATE TABLE `t`\r\n", 0), 0u)
-            << *result.script;
+        EXPECT_EQ(result.messages, std::vector<std::string>{c.message}) << c.what;
+        EXPECT_FALSE(result.script) << c.what;
     }
 }
 
-TEST(TableScript, ReplaceKeepsNameAndKey)
+TEST(TableScript, RenameCarriesIntoIndexesChecksAndExpressions)
 {
-    TableDefinition table;
-    table.fields = {Field("a", "int", false, {}, true)};
-    table.ReplaceField(0, "varchar(5)", "'q'", false);
-    EXPECT_EQ(table.fields[0].name, "a");
+    std::vector<SColumnRow> columns = {Column("id", "int(11)", false), Column("a", "int(11)"),
+                                       Column("g", "int(11)")};
+    columns[2].extra = "VIRTUAL GENERATED";
+    columns[2].generationExpression = "`a` + 1";
+    TableDefinition table = Existing("t", columns, {"id"}, {{"by_a", false, 1, "a", 0, false, "BTREE", "", false}});
+    table.checks.push_back({"a_pos", "`a` > 0 and 'a' <> `id`", ""});
+    FieldInfo renamed = table.fields[1];
+    renamed.name = "b";
+    table.ReplaceField(1, renamed);
+    EXPECT_EQ(table.indexes[0].parts[0].column, "b");
+    EXPECT_EQ(table.checks[0].clause, "`b` > 0 and 'a' <> `id`");
+    EXPECT_EQ(table.fields[2].generated, "`b` + 1");
     EXPECT_TRUE(table.fields[0].isKey);
-    EXPECT_EQ(table.fields[0].type, "varchar(5)");
-    EXPECT_EQ(table.fields[0].defaultValue, "'q'");
-}
-
-TEST(TableScript, LoadedTableRebuildsWithQuotedNamesKeyOrderAndAttributes)
-{
-    FieldInfo a = Loaded("a", "int(11)", false, 2);
-    a.autoIncrement = true;
-    FieldInfo odd = Loaded("we`ird", "varchar(5)", false, 1);
-    odd.defaultValue = "'x'";
-    FieldInfo stamp = Loaded("d", "datetime", true);
-    stamp.defaultValue = "current_timestamp()";
-    stamp.extra = "on update current_timestamp()";
-    TableDefinition table = Existing("my table", {a, odd, stamp});
-    table.ToggleKey(2);
-    table.ToggleKey(2);
-
-    const TableScript result = table.BuildScript("my table");
-    ASSERT_TRUE(result.script);
-    EXPECT_EQ(*result.script,
-              "DROP TABLE `my table`;\r\n\r\n"
-              "CREATE TABLE `my table`\r\n"
-              "(\t`a`\tint(11)\tNOT NULL ,\r\n"
-              "\t`we``ird`\tvarchar(5)\tNOT NULL DEFAULT 'x',\r\n"
-              "\t`d`\tdatetime\tDEFAULT current_timestamp() on update current_timestamp()\r\n"
-              ");\r\n\r\n"
-              "ALTER TABLE `my table`\r\n\tADD PRIMARY KEY\r\n\t(`we``ird`,`a`);\r\n"
-              "\r\n"
-              "ALTER TABLE `my table`\r\n\tMODIFY `a`\tint(11)\tNOT NULL auto_increment;\r\n");
-}
-
-TEST(TableScript, LoadedTableRestoresWhatTheCreateCannotHoldInTheOrderTheServerTakes)
-{
-    FieldInfo id = Loaded("id", "int(11)", false, 2);
-    id.autoIncrement = true;
-    FieldInfo name = Loaded("name", "text", false, 1);
-    name.keyPrefix = 10;
-    name.keyDescending = true;
-    FieldInfo gone = Loaded("gone", "int(11)", true);
-    TableDefinition table = Existing("t", {id, name, gone});
-    table.tableOptions = "ENGINE=Aria COMMENT='c'";
-    table.indexes = {{"by_id", "UNIQUE ", {{"id"}}, ""},
-                     {"both", "", {{"GONE"}, {"name", 4, true}}, " COMMENT 'x'"},
-                     {"only_gone", "", {{"gone"}}, ""}};
-    // A name inside a string literal is no column.
-    table.checks = {{"named", "`name` <> '`gone`'"}, {"uses_gone", "`gone` > `id`"}};
-    table.foreignKeys = {{"fk", {"id"}, "`p`", {"id"}, " ON DELETE CASCADE"},
-                         {"fk_gone", {"gone"}, "`p`", {"id"}, ""}};
-    table.autoIncrement = "7";
-    table.droppedAlong = {"trigger two\r\nlines"};
-    table.ToggleKey(0);
-    table.ToggleKey(0);
-    table.DropField(2);
-
-    const TableScript result = table.BuildScript("t");
-    ASSERT_TRUE(result.script);
-    EXPECT_EQ(*result.script,
-              "-- Dropping this table also drops: trigger two  lines; check uses_gone; foreign key fk_gone\r\n"
-              "DROP TABLE `t`;\r\n\r\n"
-              "CREATE TABLE `t`\r\n"
-              "(\t`id`\tint(11)\tNOT NULL ,\r\n"
-              "\t`name`\ttext\tNOT NULL \r\n"
-              ");\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tENGINE=Aria COMMENT='c';\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tADD PRIMARY KEY\r\n\t(`name`(10) DESC,`id`);\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tADD UNIQUE INDEX `by_id` (`id`);\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tADD INDEX `both` (`name`(4) DESC) COMMENT 'x';\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tADD CONSTRAINT `named` CHECK (`name` <> '`gone`');\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tADD CONSTRAINT `fk` FOREIGN KEY (`id`) REFERENCES `p` (`id`) ON DELETE CASCADE;\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tMODIFY `id`\tint(11)\tNOT NULL auto_increment;\r\n\r\n"
-              "ALTER TABLE `t`\r\n\tAUTO_INCREMENT=7;\r\n");
 }
 
 } // namespace

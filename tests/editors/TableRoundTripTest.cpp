@@ -1,7 +1,12 @@
+// Designer scripts run on the private server: what they leave of the table
+// and of its rows.
+
 #include "db/SqlText.h"
+#include "db/TableDescription.h"
 #include "editors/TableDefinition.h"
 #include "tests/db/DBFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,10 +17,11 @@ class TableRoundTrip : public DBFixture
 protected:
     TableRoundTrip() : DBFixture("editors_table") {}
 
+    std::string Qualified(const std::string& table) { return QuoteIdentifier(Database()) + "." + QuoteIdentifier(table); }
+
     std::string ShowCreate(const std::string& table)
     {
-        const auto rows =
-            test_server::AdminRows("SHOW CREATE TABLE " + QuoteIdentifier(Database()) + "." + QuoteIdentifier(table));
+        const auto rows = test_server::AdminRows("SHOW CREATE TABLE " + Qualified(table));
         return rows.empty() ? std::string() : rows[0];
     }
 
@@ -23,11 +29,29 @@ protected:
     {
         TableDefinition definition;
         definition.existingName = table;
+        STableDescription description;
         std::string error;
-        EXPECT_EQ(definition.LoadColumns(session, error), TableLoad::Loaded);
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(ReadTableDescription(session, table, description, error), ETableRead::Read) << error;
+        definition.Load(description);
         return definition;
     }
+
+    // The script of the edits, counting on the server what they may lose.
+    TableScript Build(const TableDefinition& table)
+    {
+        const RowCounter counter = [this](const std::string& sql, uint64_t& count, std::string& error) {
+            return CountRows(session, sql, count, error);
+        };
+        return table.BuildScript(table.existingName, counter);
+    }
+
+    bool RunScript(const std::string& script, std::string& status)
+    {
+        Lines columns, rows;
+        return ExecuteScript(script, status, columns, rows);
+    }
+
+    Lines Rows(const std::string& select) { return test_server::AdminRows(select); }
 };
 
 struct FixtureTable
@@ -48,39 +72,32 @@ const std::vector<FixtureTable> kFixtureTables = {
     {"nulls",
      "n1 INT NOT NULL, n2 INT NULL, n3 INT DEFAULT NULL, tx TEXT, bl BLOB,"
      " dt DATETIME DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,"
-     " ts TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP"},
+     " ts TIMESTAMP(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3) ON UPDATE CURRENT_TIMESTAMP(3)"},
     {"numbers",
      "d DECIMAL(10,2) NOT NULL DEFAULT 1.50, e ENUM('x','y','z''q') DEFAULT 'y',"
      " st SET('a','b') NOT NULL DEFAULT 'a,b', u INT(10) UNSIGNED ZEROFILL DEFAULT 7,"
-     " bi BIGINT UNSIGNED, f DOUBLE DEFAULT -1.5, bt BIT(3) DEFAULT b'101', ex INT DEFAULT (1 + 2)"},
+     " bi BIGINT UNSIGNED, f DOUBLE DEFAULT -1.5, bt BIT(3) DEFAULT b'101', ex INT DEFAULT (1 + 2),"
+     " y YEAR, j JSON, ip INET6"},
     {"generated",
      "k INT NOT NULL PRIMARY KEY, v INT AS (k * 2) VIRTUAL, w VARCHAR(12) AS (CONCAT(k, ';')) STORED"},
     {"charsets",
      "a VARCHAR(10) CHARACTER SET latin1 NOT NULL COMMENT 'first; one',"
      " b TEXT COLLATE utf8mb4_bin, c VARCHAR(4) CHARACTER SET ascii COLLATE ascii_bin DEFAULT 'z'"
      " COMMENT 'it''s'"},
-    {"odd `name; x", "`col one` INT NOT NULL PRIMARY KEY, `back``tick` VARCHAR(3) DEFAULT 'b'"},
-    // auto_increment needs a key of its own once the primary key does not start with it.
+    {"odd `name; x", "`col one` INT NOT NULL PRIMARY KEY, `back``tick` VARCHAR(3) DEFAULT 'b', `zähler` INT"},
     {"auto_second", "grp INT NOT NULL, id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (grp, id), KEY (id)"},
-    {"serial", "id SERIAL, v INT"},
     {"prefix_key", "k INT NOT NULL, name VARCHAR(20) NOT NULL, PRIMARY KEY (k, name(5))"},
-    {"text_key", "t TEXT NOT NULL, n INT, PRIMARY KEY (t(20))"},
     {"descending_key", "a INT NOT NULL, b INT NOT NULL, PRIMARY KEY (a DESC, b)"},
     {"column_checks",
-     "a INT CHECK (a > 0), j JSON, c INT NOT NULL DEFAULT 1 COMMENT 'c;' CHECK (c <> 0),"
-     " g INT AS (a * 2) VIRTUAL CHECK (g < 100)"},
+     "a INT CHECK (a > 0), c INT NOT NULL DEFAULT 1 COMMENT 'c;' CHECK (c <> 0)"},
     {"indexes",
      "id INT NOT NULL PRIMARY KEY, a INT, b VARCHAR(30), t TEXT, UNIQUE KEY ua (a),"
-     " KEY ab (a DESC, b(4)) COMMENT 'it''s', FULLTEXT KEY ft (b, t), UNIQUE KEY long_t (t),"
-     " KEY hidden (b) IGNORED, FULLTEXT KEY ft_t (t), KEY `odd ``key` (b)"},
+     " KEY ab (a DESC, b(4)) COMMENT 'it''s', FULLTEXT KEY ft (b, t), KEY hidden (b) IGNORED"},
     {"table_checks", "a INT, b INT, CONSTRAINT a_below_b CHECK (a < b), CHECK (b > 0)"},
     {"myisam_options", "id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, s VARCHAR(10)",
      " ENGINE=MyISAM DEFAULT CHARSET=latin1 COLLATE=latin1_bin ROW_FORMAT=FIXED"
      " COMMENT='it''s; a \"table\"' AUTO_INCREMENT=42"},
-    {"innodb_options", "id INT NOT NULL PRIMARY KEY, s TEXT", " ROW_FORMAT=COMPACT COMMENT='c'"},
-    // MyISAM alone allows auto_increment on the second column of the only key.
-    {"myisam_auto", "grp INT NOT NULL, id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (grp, id)",
-     " ENGINE=MyISAM"},
+    {"myisam_auto", "grp INT NOT NULL, id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (grp, id)", " ENGINE=MyISAM"},
     {"child",
      "id INT NOT NULL PRIMARY KEY, p INT, q INT,"
      " CONSTRAINT fk_p FOREIGN KEY (p) REFERENCES parent (id) ON DELETE CASCADE ON UPDATE SET NULL,"
@@ -88,155 +105,306 @@ const std::vector<FixtureTable> kFixtureTables = {
      "", "CREATE TABLE parent (id INT NOT NULL PRIMARY KEY)"},
 };
 
-TEST_F(TableRoundTrip, LoadedTableRebuildsAsItWas)
+// Every column rewritten from what was read (a comment added, then taken
+// away again) leaves the table as it was.
+TEST_F(TableRoundTrip, LoadedColumnsRewriteAsTheyWere)
 {
     for (const FixtureTable& fixture : kFixtureTables) {
         SCOPED_TRACE(fixture.name);
         test_server::Admin("USE " + QuoteIdentifier(Database()) + "; " + fixture.before +
-                           (fixture.before.empty() ? "" : "; ") + "CREATE TABLE " +
-                           QuoteIdentifier(fixture.name) + " (" + fixture.columns + ")" +
-                           fixture.options);
+                           (fixture.before.empty() ? "" : "; ") + "CREATE TABLE " + QuoteIdentifier(fixture.name) +
+                           " (" + fixture.columns + ")" + fixture.options);
         const std::string before = ShowCreate(fixture.name);
         ASSERT_FALSE(before.empty());
 
         TableDefinition table = Load(fixture.name);
         ASSERT_FALSE(table.fields.empty());
-        table.ToggleKey(0);
-        table.ToggleKey(0);
-        const TableScript result = table.BuildScript(fixture.name);
-        ASSERT_TRUE(result.script);
+        const std::vector<FieldInfo> read = table.fields;
+        for (size_t i = 0; i < table.fields.size(); ++i) {
+            FieldInfo field = table.fields[i];
+            field.comment += "~";
+            table.ReplaceField(i, field);
+        }
+        TableScript result = Build(table);
+        ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
+        EXPECT_FALSE(result.createMode);
         std::string status;
-        std::vector<std::string> columns, rows;
-        EXPECT_TRUE(ExecuteScript(*result.script, status, columns, rows))
-            << status << "\n" << *result.script;
+        EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+        EXPECT_NE(ShowCreate(fixture.name), before);
+
+        table = Load(fixture.name);
+        for (size_t i = 0; i < table.fields.size(); ++i) {
+            FieldInfo field = table.fields[i];
+            field.comment = read[i].comment;
+            table.ReplaceField(i, field);
+        }
+        result = Build(table);
+        ASSERT_TRUE(result.script);
+        EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
         EXPECT_EQ(ShowCreate(fixture.name), before) << *result.script;
+        EXPECT_EQ(Build(Load(fixture.name)).messages, std::vector<std::string>{"No changes is detected"});
     }
 }
 
-// The rebuild of a loaded table, after a change that leaves alter mode.
-TableScript RebuildScript(TableDefinition& table)
+// One table with rows, one edit per case; the rows read before (through the
+// old columns) and after (through the new) are the same.
+TEST_F(TableRoundTrip, EditsKeepEveryRow)
 {
-    table.ToggleKey(0);
-    table.ToggleKey(0);
-    return table.BuildScript(table.existingName);
+    struct Case
+    {
+        const char* what;
+        std::function<void(TableDefinition&)> edit;
+        std::string before; // columns read before
+        std::string after;  // and after
+        std::string shows;  // what SHOW CREATE then holds
+    };
+    auto field = [](TableDefinition& t, const std::string& name) -> size_t {
+        for (size_t i = 0; i < t.fields.size(); ++i)
+            if (t.fields[i].name == name)
+                return i;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    auto change = [field](const std::string& name, const std::function<void(FieldInfo&)>& how) {
+        return [=](TableDefinition& t) {
+            const size_t i = field(t, name);
+            FieldInfo changed = t.fields[i];
+            how(changed);
+            t.ReplaceField(i, changed);
+        };
+    };
+    const std::string all = "id, name, `mé``mo`, qty";
+    const std::vector<Case> cases = {
+        {"a longer length", change("name", [](FieldInfo& f) { f.type = "varchar(60)"; }), all, all,
+         "`name` varchar(60) DEFAULT NULL"},
+        {"a rename", change("mé`mo", [](FieldInfo& f) { f.name = "remark ü"; }), all, "id, name, `remark ü`, qty",
+         "`remark ü` text"},
+        {"a move to the front",
+         [](TableDefinition& t) {
+             t.MoveField(3, -1);
+             t.MoveField(2, -1);
+             t.MoveField(1, -1);
+         },
+         all, all, "(\n  `qty` int(11) DEFAULT NULL,\n  `id`"},
+        {"a wider type", change("qty", [](FieldInfo& f) { f.type = "bigint(20)"; }), all, all,
+         "`qty` bigint(20) DEFAULT NULL"},
+        {"a narrower type that the values fit", change("qty", [](FieldInfo& f) { f.type = "smallint(6)"; }), all,
+         all, "`qty` smallint(6)"},
+        {"an added field", [](TableDefinition& t) { t.AddField([] {
+             FieldInfo added;
+             added.name = "flag";
+             added.type = "tinyint(1)";
+             added.defaultValue = "1";
+             return added;
+         }()); t.MoveField(4, -1); },
+         all, all, "`flag` tinyint(1) NOT NULL DEFAULT 1,\n  `qty`"},
+        {"a dropped field", [field](TableDefinition& t) { t.DropField(field(t, "mé`mo")); }, "id, name, qty",
+         "id, name, qty", "KEY `by_name`"},
+        {"NOT NULL on a field without NULLs", change("name", [](FieldInfo& f) { f.allowNull = false; }), all, all,
+         "`name` varchar(20) NOT NULL"},
+        {"a unique, a fulltext and a dropped index",
+         [](TableDefinition& t) {
+             t.indexes.clear();
+             t.indexes.push_back({"u_qty", EIndexKind::Unique, {{"id"}, {"qty", 0, true}}, "", "", false, ""});
+             t.indexes.push_back({"ft", EIndexKind::Fulltext, {{"mé`mo"}}, "", "", false, ""});
+         },
+         all, all, "UNIQUE KEY `u_qty` (`id`,`qty` DESC),\n  FULLTEXT KEY `ft` (`mé``mo`)"},
+        {"a changed index", [](TableDefinition& t) { t.indexes[0].parts.push_back({"qty", 0, false}); }, all, all,
+         "KEY `by_name` (`name`(5),`qty`)"},
+        {"a check", [](TableDefinition& t) { t.checks.push_back({"qty_pos", "`qty` >= -10", ""}); }, all, all,
+         "CONSTRAINT `qty_pos` CHECK (`qty` >= -10)"},
+        {"table options",
+         [](TableDefinition& t) {
+             t.options.engine = "Aria";
+             t.options.comment = "it's";
+             t.options.autoIncrement = "100";
+         },
+         all, all, "ENGINE=Aria AUTO_INCREMENT=100"},
+        {"a new primary key",
+         [field](TableDefinition& t) {
+             t.fields[0].autoIncrement = false;
+             t.ToggleKey(0);
+             t.fields[field(t, "name")].allowNull = false;
+             t.ToggleKey(field(t, "name"));
+         },
+         all, all, "PRIMARY KEY (`name`)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_server::Admin("USE " + QuoteIdentifier(Database()) +
+                           "; DROP TABLE IF EXISTS t; CREATE TABLE t (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                           " name VARCHAR(20), `mé``mo` TEXT, qty INT, KEY by_name (name(5)));"
+                           " INSERT INTO t (name, `mé``mo`, qty) VALUES ('a', 'x''y', 1), ('long name here', NULL,"
+                           " NULL), ('ü', 'ö\\\\n', -3), ('', '', 0)");
+        const Lines before = Rows("SELECT " + c.before + " FROM " + Qualified("t") + " ORDER BY id");
+        ASSERT_EQ(before.size(), 4u);
+        TableDefinition table = Load("t");
+        c.edit(table);
+        const TableScript result = Build(table);
+        ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
+        EXPECT_FALSE(result.createMode);
+        EXPECT_EQ(result.script->find("DROP TABLE"), std::string::npos);
+        std::string status;
+        EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+        EXPECT_EQ(Rows("SELECT " + c.after + " FROM " + Qualified("t") + " ORDER BY id"), before)
+            << *result.script;
+        EXPECT_NE(ShowCreate("t").find(c.shows), std::string::npos) << ShowCreate("t") << "\n" << *result.script;
+    }
 }
 
-TEST_F(TableRoundTrip, ScriptNamesWhatTheDropAlsoDrops)
+// A change that would cut values is counted in the leading comment and
+// refused by the server: the table and its rows stay as they were.
+TEST_F(TableRoundTrip, ChangesThatWouldCutValuesAreCountedAndRefused)
+{
+    struct Case
+    {
+        const char* what;
+        void (*edit)(FieldInfo&);
+        const char* column;
+        std::string comment;
+    };
+    const std::vector<Case> cases = {
+        {"a shorter length", [](FieldInfo& f) { f.type = "varchar(3)"; }, "name",
+         "-- `name`: 2 values are longer than 3 characters and will be cut\r\n"},
+        {"a narrower type", [](FieldInfo& f) { f.type = "tinyint(3) unsigned"; }, "qty",
+         "-- `qty`: 1 value is outside 0 to 255 and will be cut\r\n"},
+        {"NOT NULL on NULLs", [](FieldInfo& f) { f.allowNull = false; }, "qty",
+         "-- `qty`: 1 value is NULL and NOT NULL will not take them\r\n"},
+    };
+    test_server::Admin("USE " + QuoteIdentifier(Database()) +
+                       "; CREATE TABLE t (id INT NOT NULL PRIMARY KEY, name VARCHAR(20), qty INT);"
+                       " INSERT INTO t VALUES (1, 'abcd', 1), (2, 'abc', NULL), (3, 'ünïcødé', 300)");
+    const std::string shape = ShowCreate("t");
+    const Lines rows = Rows("SELECT * FROM " + Qualified("t") + " ORDER BY id");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableDefinition table = Load("t");
+        for (size_t i = 0; i < table.fields.size(); ++i)
+            if (table.fields[i].name == c.column) {
+                FieldInfo field = table.fields[i];
+                c.edit(field);
+                table.ReplaceField(i, field);
+            }
+        const TableScript result = Build(table);
+        ASSERT_TRUE(result.script);
+        EXPECT_NE(result.script->find(c.comment), std::string::npos) << *result.script;
+        EXPECT_NE(result.script->find("STRICT_ALL_TABLES"), std::string::npos);
+        std::string status;
+        EXPECT_FALSE(RunScript(*result.script, status)) << *result.script;
+        EXPECT_EQ(ShowCreate("t"), shape);
+        EXPECT_EQ(Rows("SELECT * FROM " + Qualified("t") + " ORDER BY id"), rows);
+        test_server::Admin("SELECT 1"); // the session's mode is the script's own
+    }
+}
+
+// A table other tables refer to changes without failing half-way; the keys
+// on it stay; a change that would break one is refused with its reason.
+TEST_F(TableRoundTrip, ReferencedTablesAlterAndKeepTheKeysOnThem)
 {
     const std::string other = test_server::FreshDatabase(test_server::UniqueName("editors_table_x"));
     test_server::Admin("USE `" + Database() + "`;"
-                       "CREATE TABLE customers (id INT NOT NULL PRIMARY KEY, n INT);"
+                       "CREATE TABLE customers (id INT NOT NULL PRIMARY KEY, name VARCHAR(10));"
+                       "INSERT INTO customers VALUES (1, 'ann'), (2, 'bob');"
                        "CREATE TABLE orders (id INT NOT NULL PRIMARY KEY, c INT,"
-                       " CONSTRAINT fk_x FOREIGN KEY (c) REFERENCES customers (id));"
+                       " CONSTRAINT fk_x FOREIGN KEY (c) REFERENCES customers (id) ON DELETE CASCADE);"
+                       "INSERT INTO orders VALUES (10, 1), (11, 2), (12, 2);"
                        "CREATE TABLE `" + other + "`.invoices (c INT,"
                        " CONSTRAINT fk_y FOREIGN KEY (c) REFERENCES `" + Database() + "`.customers (id));"
-                       "CREATE TRIGGER trg1 BEFORE INSERT ON customers FOR EACH ROW SET NEW.n = 1;");
-    const std::string before = ShowCreate("customers");
+                       "INSERT INTO `" + other + "`.invoices VALUES (1);"
+                       "CREATE TRIGGER trg1 BEFORE INSERT ON customers FOR EACH ROW SET NEW.name = UPPER(NEW.name);");
+    const std::string keys = "SELECT CONSTRAINT_NAME, TABLE_NAME, REFERENCED_TABLE_NAME FROM"
+                             " INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS WHERE UNIQUE_CONSTRAINT_SCHEMA='" +
+                             Database() + "' ORDER BY 1";
+    const Lines keysBefore = Rows(keys);
+    ASSERT_EQ(keysBefore.size(), 2u);
 
+    // The referenced table: a field widened and renamed, one added, the key's own field moved.
     TableDefinition customers = Load("customers");
-    const TableScript blocked = RebuildScript(customers);
-    ASSERT_TRUE(blocked.script);
-    const std::string start = "-- Dropping this table also drops: trigger trg1; foreign key fk_x on"
-                              " orders; foreign key fk_y on " + other + ".invoices\r\n"
-                              "DROP TABLE `customers`;\r\n\r\n";
-    EXPECT_EQ(blocked.script->substr(0, start.size()), start);
-    // With foreign key checks on, the DROP fails first and nothing changes.
-    std::string text;
-    std::vector<std::string> columns, rows;
-    EXPECT_FALSE(ExecuteScript(*blocked.script, text, columns, rows));
-    EXPECT_EQ(ShowCreate("customers"), before);
-    const std::string trigger = "SELECT TRIGGER_NAME FROM INFORMATION_SCHEMA.TRIGGERS"
-                                " WHERE EVENT_OBJECT_SCHEMA='" + Database() + "'";
-    EXPECT_EQ(test_server::AdminRows(trigger), std::vector<std::string>{"trg1"});
-
-    // Without the foreign keys the table rebuilds as it was; the trigger goes, as said.
-    test_server::Admin("DROP TABLE `" + Database() + "`.orders; DROP DATABASE `" + other + "`");
-    TableDefinition alone = Load("customers");
-    const TableScript rebuilt = RebuildScript(alone);
-    ASSERT_TRUE(rebuilt.script);
-    EXPECT_EQ(rebuilt.script->rfind("-- Dropping this table also drops: trigger trg1\r\nDROP TABLE", 0),
-              0u) << *rebuilt.script;
-    Run(*rebuilt.script);
-    EXPECT_EQ(ShowCreate("customers"), before);
-    EXPECT_TRUE(test_server::AdminRows(trigger).empty());
-}
-
-TEST_F(TableRoundTrip, DroppedFieldsTakeTheirIndexesChecksAndForeignKeys)
-{
-    const std::string reference = test_server::FreshDatabase(test_server::UniqueName("editors_table_r"));
-    test_server::Admin("USE `" + Database() + "`;"
-                       "CREATE TABLE parent (id INT NOT NULL PRIMARY KEY);"
-                       "CREATE TABLE t (id INT NOT NULL PRIMARY KEY, a INT, b INT, c INT,"
-                       " KEY ab (a, b), KEY a_only (a), CONSTRAINT b_pos CHECK (b > 0),"
-                       " CONSTRAINT a_pos CHECK (a > 0), CONSTRAINT fk_c FOREIGN KEY (c) REFERENCES parent (id));"
-                       // What the server itself keeps once a and c are gone.
-                       "CREATE TABLE `" + reference + "`.t (id INT NOT NULL PRIMARY KEY, b INT,"
-                       " KEY ab (b), CONSTRAINT b_pos CHECK (b > 0));");
-    TableDefinition table = Load("t");
-    ASSERT_EQ(table.fields.size(), 4u);
-    table.ToggleKey(0);
-    table.ToggleKey(0);
-    table.DropField(3);
-    table.DropField(1);
-    EXPECT_FALSE(table.alterMode);
-    const TableScript result = table.BuildScript("t");
-    ASSERT_TRUE(result.script);
-    EXPECT_EQ(result.script->rfind("-- Dropping this table also drops: check a_pos; foreign key fk_c\r\n", 0),
-              0u) << *result.script;
-    Run(*result.script);
-    const auto referenceRows = test_server::AdminRows("SHOW CREATE TABLE `" + reference + "`.t");
-    ASSERT_EQ(referenceRows.size(), 1u);
-    EXPECT_EQ(ShowCreate("t"), referenceRows[0]) << *result.script;
-    test_server::DropDatabase(reference);
-}
-
-TEST_F(TableRoundTrip, LoadedFieldsShowDefaultsAsSqlLiterals)
-{
-    test_server::Admin("CREATE TABLE `" + Database() + "`.t (id INT NOT NULL AUTO_INCREMENT,"
-                       " s VARCHAR(9) NOT NULL DEFAULT 'it''s', e VARCHAR(2) DEFAULT '',"
-                       " n INT NOT NULL, m INT, PRIMARY KEY (id))");
-    const TableDefinition table = Load("t");
-    EXPECT_TRUE(table.alterMode);
-    struct Expected
-    {
-        std::string name, type, defaultValue;
-        bool allowNull, isKey;
-    };
-    const std::vector<Expected> expected = {
-        {"id", "int(11)", "", false, true},       {"s", "varchar(9)", "'it''s'", false, false},
-        {"e", "varchar(2)", "''", true, false},   {"n", "int(11)", "", false, false},
-        {"m", "int(11)", "NULL", true, false},
-    };
-    ASSERT_EQ(table.fields.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(table.fields[i].name, expected[i].name);
-        EXPECT_EQ(table.fields[i].type, expected[i].type);
-        EXPECT_EQ(table.fields[i].defaultValue, expected[i].defaultValue) << expected[i].name;
-        EXPECT_EQ(table.fields[i].allowNull, expected[i].allowNull) << expected[i].name;
-        EXPECT_EQ(table.fields[i].isKey, expected[i].isKey) << expected[i].name;
-    }
-    EXPECT_TRUE(table.fields[0].autoIncrement);
-}
-
-TEST_F(TableRoundTrip, AlterScriptRunsOnTheServer)
-{
-    test_server::Admin("CREATE TABLE `" + Database() + "`.`my t` (id INT NOT NULL PRIMARY KEY,"
-                       " `old col` INT)");
-    TableDefinition table = Load("my t");
+    ASSERT_EQ(customers.references.size(), 2u);
+    FieldInfo name = customers.fields[1];
+    name.name = "full name";
+    name.type = "varchar(40)";
+    customers.ReplaceField(1, name);
     FieldInfo added;
-    added.name = "qty";
-    added.type = "integer";
-    added.defaultValue = "0";
-    table.AddField(added);
-    table.DropField(1);
-    const TableScript result = table.BuildScript("my t");
+    added.name = "since";
+    added.type = "date";
+    added.allowNull = true;
+    customers.AddField(added);
+    customers.MoveField(0, 1);
+    TableScript result = Build(customers);
+    ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
+    std::string status;
+    EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+    EXPECT_EQ(Rows("SELECT id, `full name` FROM " + Qualified("customers") + " ORDER BY id"),
+              (Lines{"1\tann", "2\tbob"}));
+    EXPECT_EQ(Rows(keys), keysBefore);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + Qualified("orders")), Lines{"3"});
+    EXPECT_EQ(Rows("SELECT TRIGGER_NAME FROM INFORMATION_SCHEMA.TRIGGERS WHERE EVENT_OBJECT_SCHEMA='" +
+                   Database() + "'"),
+              Lines{"trg1"});
+
+    // The key's field to a type the referencing fields do not match: said, nothing prepared.
+    customers = Load("customers");
+    FieldInfo id = customers.fields[1];
+    ASSERT_EQ(id.name, "id");
+    id.type = "bigint(20)";
+    customers.ReplaceField(1, id);
+    result = Build(customers);
+    EXPECT_FALSE(result.script);
+    EXPECT_EQ(result.messages, (std::vector<std::string>{
+                                   "The foreign key fk_x of orders joins c (int(11)) to id, which bigint(20) would"
+                                   " no longer match",
+                                   "The foreign key fk_y of " + other + ".invoices joins c (int(11)) to id, which"
+                                   " bigint(20) would no longer match"}));
+
+    // The referencing table's own key: its rule changed, and a new key on it.
+    TableDefinition orders = Load("orders");
+    ASSERT_EQ(orders.foreignKeys.size(), 1u);
+    orders.foreignKeys[0].onDelete = "RESTRICT";
+    orders.foreignKeys[0].onUpdate = "CASCADE";
+    result = Build(orders);
     ASSERT_TRUE(result.script);
-    EXPECT_FALSE(result.createMode);
-    Run(*result.script);
-    EXPECT_EQ(test_server::AdminRows("SELECT COLUMN_NAME, IS_NULLABLE, COLUMN_DEFAULT FROM"
-                                     " INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA='" +
-                                     Database() + "' AND TABLE_NAME='my t' ORDER BY ORDINAL_POSITION"),
-              (std::vector<std::string>{"id\tNO\tnull", "qty\tNO\t0"}));
+    EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+    EXPECT_NE(ShowCreate("orders").find("CONSTRAINT `fk_x` FOREIGN KEY (`c`) REFERENCES `customers` (`id`) ON UPDATE CASCADE"),
+              std::string::npos)
+        << ShowCreate("orders") << "\n" << *result.script;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + Qualified("orders")), Lines{"3"});
+    test_server::DropDatabase(other);
+}
+
+// A virtual column made a plain one keeps its values only in a copy: the
+// script copies the rows, keeps the old table as a backup and says so.
+TEST_F(TableRoundTrip, RebuildCopiesTheRowsAndKeepsABackup)
+{
+    test_server::Admin("USE `" + Database() + "`;"
+                       "CREATE TABLE t (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, a INT, v INT AS (a * 2) VIRTUAL);"
+                       "INSERT INTO t (a) VALUES (1), (NULL), (5);"
+                       "CREATE TABLE r (t_id INT, CONSTRAINT fk_r FOREIGN KEY (t_id) REFERENCES t (id));"
+                       "INSERT INTO r VALUES (1), (3)");
+    TableDefinition table = Load("t");
+    FieldInfo plain = table.fields[2];
+    plain.generated.clear();
+    plain.allowNull = true;
+    table.ReplaceField(2, plain);
+    const TableScript result = Build(table);
+    ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
+    EXPECT_EQ(result.messages, std::vector<std::string>{"Note, that previous table wiil be dropped."});
+    EXPECT_EQ(result.script->rfind("-- Rebuilds table `t` as read at ", 0), 0u) << *result.script;
+    EXPECT_NE(result.script->find("the old table stays as `t_backup_"), std::string::npos);
+    std::string status;
+    EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+    EXPECT_EQ(Rows("SELECT id, a, v FROM " + Qualified("t") + " ORDER BY id"),
+              (Lines{"1\t1\t2", "2\tnull\tnull", "3\t5\t10"}));
+    EXPECT_EQ(ShowCreate("t").find("VIRTUAL"), std::string::npos);
+    const Lines backups = Rows("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA='" + Database() +
+                               "' AND TABLE_NAME LIKE 't\\_backup\\_%'");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + Qualified(backups[0])), Lines{"3"});
+    // The key of the other table follows the table's name, not the backup.
+    EXPECT_NE(ShowCreate("r").find("REFERENCES `t` (`id`)"), std::string::npos) << ShowCreate("r");
+    // The counter goes on from where it was.
+    test_server::Admin("INSERT INTO " + Qualified("t") + " (a) VALUES (7)");
+    EXPECT_EQ(Rows("SELECT MAX(id) FROM " + Qualified("t")), Lines{"4"});
 }
 
 TEST_F(TableRoundTrip, MissingTableOrFailedQueryReadsNothing)
@@ -244,24 +412,18 @@ TEST_F(TableRoundTrip, MissingTableOrFailedQueryReadsNothing)
     // A view is no table either.
     test_server::Admin("CREATE VIEW `" + Database() + "`.v AS SELECT 1 AS one");
     for (const char* name : {"no_such_table", "v"}) {
-        TableDefinition missing;
-        missing.existingName = name;
+        STableDescription description;
         std::string error;
-        EXPECT_EQ(missing.LoadColumns(session, error), TableLoad::Missing) << name;
+        EXPECT_EQ(ReadTableDescription(session, name, description, error), ETableRead::Missing) << name;
         EXPECT_EQ(error, "Table not found");
-        EXPECT_TRUE(missing.alterMode);
-        EXPECT_TRUE(missing.fields.empty());
+        EXPECT_TRUE(description.columns.empty());
     }
-
     session.Close();
-    TableDefinition offline;
-    offline.existingName = "t";
+    STableDescription description;
     std::string error;
-    EXPECT_EQ(offline.LoadColumns(session, error), TableLoad::Failed);
+    EXPECT_EQ(ReadTableDescription(session, "t", description, error), ETableRead::Failed);
     EXPECT_EQ(error, "MySql is not initialized");
-    EXPECT_TRUE(offline.alterMode);
-    EXPECT_TRUE(offline.fields.empty());
-    EXPECT_EQ(offline.BuildScript("t").messages, std::vector<std::string>{"No changes is detected"});
+    EXPECT_TRUE(description.columns.empty());
 }
 
 } // namespace

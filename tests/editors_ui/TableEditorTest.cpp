@@ -4,19 +4,19 @@
 
 #include "ui/CommandIds.h"
 #include "editors/ui/MainTableView.h"
+#include "db/ScriptRunner.h"
 #include "tests/support/TestServer.h"
 #include "ui/Icons.h"
 #include "ui/ReportGrid.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <QLabel>
 #include <QTabWidget>
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-const char kNote[] = "Note, that previous table wiil be dropped.";
 
 class TableEditorTest : public EditorTest
 {
@@ -43,6 +43,20 @@ protected:
     }
 
     std::vector<QString> Messages() { return m_prompter.Texts(); }
+
+    // Runs a script the editor opened, as its query tab would.
+    void RunOpened(const std::string& script)
+    {
+        CScriptRunner runner(*s_session);
+        std::string status;
+        CQueryResult result;
+        EXPECT_TRUE(runner.ExecuteScript(script, status, result)) << status << "\n" << script;
+    }
+
+    std::vector<std::string> Rows(const std::string& table)
+    {
+        return test_server::AdminRows("SELECT * FROM `" + s_database + "`.`" + table + "` ORDER BY 1");
+    }
 };
 
 TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
@@ -62,8 +76,8 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
     Press("key");
 
     ASSERT_EQ(List()->Model().RowCount(), 2);
-    EXPECT_EQ(RowTexts(0), (Texts{"id", "integer", "no", ""}));
-    EXPECT_EQ(RowTexts(1), (Texts{"title", "varchar(20)", "yes", "'x'"}));
+    EXPECT_EQ(RowTexts(0), (Texts{"id", "integer", "no", "", ""}));
+    EXPECT_EQ(RowTexts(1), (Texts{"title", "varchar(20)", "yes", "'x'", ""}));
     EXPECT_TRUE(Editor()->Definition().fields[0].isKey);
     const QImage key = LoadIcon(IDI_FIELD_KEY).pixmap(16).toImage();
     const QImage plain = LoadIcon(IDI_FIELD_PLAIN).pixmap(16).toImage();
@@ -75,7 +89,7 @@ TEST_F(TableEditorTest, NewTableBuildsTheCreateScriptAndClearsTheFlag)
     EXPECT_EQ(icon(1), plain);
 
     Press("build");
-    EXPECT_EQ(Messages(), std::vector<QString>{kNote});
+    EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
     EXPECT_EQ(m_opener->m_opened[0],
               "CREATE TABLE t\r\n(\tid\tinteger\tNOT NULL ,\r\n\ttitle\tvarchar(20)\tDEFAULT 'x'\r\n);"
@@ -90,17 +104,17 @@ TEST_F(TableEditorTest, BuildMessagesComeInOrderAndOpenNothing)
 {
     m_opener->OpenEditor(EObjectKind::Table, {});
     Press("build");
-    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "Table name is required"}));
+    EXPECT_EQ(Messages(), std::vector<QString>{"Table name is required"});
     m_prompter.Clear();
     Child<QLineEdit>(ActiveForm(), "name")->setText("t");
     Press("build");
-    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "At least one field is required"}));
+    EXPECT_EQ(Messages(), std::vector<QString>{"At least one field is required"});
     m_prompter.Clear();
     AddField("id", "integer", "", true, "");
     SelectRow(0);
     Press("key");
     Press("build");
-    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "Key field must not allow null"}));
+    EXPECT_EQ(Messages(), std::vector<QString>{"Key field must not allow null"});
     for (const auto& asked : m_prompter.Messages()) {
         EXPECT_EQ(asked.caption, "");
         EXPECT_EQ(asked.buttons, EButtons::Ok);
@@ -133,64 +147,90 @@ TEST_F(TableEditorTest, ExistingTableLoadsCleanAndAltersOnAdd)
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
     EXPECT_NE(m_opener->m_opened[0].find("ALTER TABLE"), std::string::npos);
-    EXPECT_NE(m_opener->m_opened[0].find("ADD extra\tinteger"), std::string::npos);
+    EXPECT_NE(m_opener->m_opened[0].find("ADD COLUMN `extra`\tinteger"), std::string::npos)
+        << m_opener->m_opened[0];
     auto* editor = dynamic_cast<CMainTableView*>(m_tabs->Views()[0].get());
-    EXPECT_TRUE(editor->IsModified()) << "an alter-mode build keeps the flag";
+    EXPECT_TRUE(editor->IsModified()) << "an ALTER build keeps the flag";
 }
 
-TEST_F(TableEditorTest, EditingIntOpensIntegerWithItsLengthAndStoresIntegerAlone)
+// As a user would: Enter on a field of a table holding rows opens its
+// dialog, a longer length typed there goes into the ALTER script, and the
+// script run keeps every row.
+TEST_F(TableEditorTest, KeyboardLengthChangeKeepsTheRows)
 {
-    OpenExisting("ints", "n int(11) NOT NULL DEFAULT 0");
-    SelectRow(0);
-    QString shownType, shownLength, shownName;
-    bool nameEnabled = true;
+    OpenExisting("kept_rows", "id int NOT NULL PRIMARY KEY, name varchar(5) NOT NULL DEFAULT 'none'");
+    test_server::Admin("INSERT INTO `" + s_database + "`.kept_rows VALUES (1, 'ann'), (2, 'bobby')");
+    const auto before = Rows("kept_rows");
+    m_frame->show();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    m_tabs->ActiveView()->GetViewWindow()->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->isEnabled());
+    EXPECT_EQ(focused, List()) << "the name box of a server table is disabled";
+
+    QTest::keyClick(List(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Down);
+    ASSERT_EQ(List()->SelectedRow(), 1);
+    QString shownType, shownLength, shownDefault;
     m_prompter.OnDialog([&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Field");
-        shownName = Child<QLineEdit>(&dialog, "name")->text();
-        nameEnabled = Child<QLineEdit>(&dialog, "name")->isEnabled();
         shownType = Child<QComboBox>(&dialog, "type")->currentText();
-        shownLength = Child<QLineEdit>(&dialog, "length")->text();
-        EXPECT_EQ(Child<QLineEdit>(&dialog, "default")->text().toStdString(),
-                  Editor()->Definition().fields[0].defaultValue);
-        EXPECT_FALSE(Child<QCheckBox>(&dialog, "allowNull")->isChecked());
-        PressOk(dialog);
+        shownDefault = Child<QLineEdit>(&dialog, "default")->text();
+        auto* length = Child<QLineEdit>(&dialog, "length");
+        shownLength = length->text();
+        length->setFocus();
+        length->selectAll();
+        QTest::keyClicks(length, "40");
+        QTest::keyClick(length, Qt::Key_Return);
     });
-    Press("edit");
-    EXPECT_EQ(shownName, "n");
-    EXPECT_FALSE(nameEnabled);
-    EXPECT_EQ(shownType, "integer");
-    EXPECT_EQ(shownLength, "11");
-    EXPECT_EQ(Editor()->Definition().fields[0].type, "integer");
-    EXPECT_EQ(RowTexts(0)[1], "integer");
+    QTest::keyClick(List(), Qt::Key_Return);
+    EXPECT_EQ(shownType, "varchar");
+    EXPECT_EQ(shownLength, "5");
+    EXPECT_EQ(shownDefault, "'none'");
+    EXPECT_EQ(RowTexts(1)[1], "varchar(40)");
     EXPECT_TRUE(Editor()->IsModified());
-    EXPECT_FALSE(Editor()->Definition().alterMode);
+
+    Press("build");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    const std::string script = m_opener->m_opened[0];
+    EXPECT_EQ(script.find("DROP TABLE"), std::string::npos) << script;
+    EXPECT_NE(script.find("MODIFY COLUMN `name`\tvarchar(40)"), std::string::npos) << script;
+    RunOpened(script);
+    EXPECT_EQ(Rows("kept_rows"), before);
+    const auto type = test_server::AdminRows("SELECT COLUMN_TYPE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS"
+                                             " WHERE TABLE_SCHEMA='" + s_database +
+                                             "' AND TABLE_NAME='kept_rows' AND COLUMN_NAME='name'");
+    EXPECT_EQ(type, std::vector<std::string>{"varchar(40)\t'none'"});
 }
 
-TEST_F(TableEditorTest, EditingTinyintSelectsNoTypeUntilOneIsChosen)
+TEST_F(TableEditorTest, DoubleClickOpensTheFieldAndUpDownMoveIt)
 {
-    OpenExisting("tiny", "flag tinyint(4)");
-    SelectRow(0);
-    int shownIndex = 0;
-    QString shownLength = "unset";
-    std::vector<QString> asked;
-    bool openAfterFirstOk = false;
+    OpenExisting("moved", "a int, b int, c int");
+    m_frame->show();
+    const QRect cell = List()->visualRect(List()->Model().index(2, 0));
+    bool opened = false;
     m_prompter.OnDialog([&](QDialog& dialog) {
-        auto* type = Child<QComboBox>(&dialog, "type");
-        shownIndex = type->currentIndex();
-        shownLength = Child<QLineEdit>(&dialog, "length")->text();
-        PressOk(dialog);
-        openAfterFirstOk = dialog.isVisible() && dialog.result() == QDialog::Rejected;
-        type->setCurrentIndex(type->findText("smallint"));
-        PressOk(dialog);
+        opened = Child<QLineEdit>(&dialog, "name")->text() == "c";
+        dialog.reject();
     });
-    Press("edit");
-    EXPECT_EQ(shownIndex, -1);
-    EXPECT_EQ(shownLength, "");
-    EXPECT_TRUE(openAfterFirstOk);
-    ASSERT_EQ(m_prompter.Messages().size(), 1u);
-    EXPECT_EQ(m_prompter.Messages()[0].text, "Type is a required");
-    EXPECT_EQ(m_prompter.Messages()[0].caption, "Message");
-    EXPECT_EQ(RowTexts(0)[1], "smallint");
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(opened);
+    Press("up");
+    Press("up");
+    EXPECT_EQ(RowTexts(0)[0], "c");
+    EXPECT_EQ(List()->SelectedRow(), 0);
+    Press("build");
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    EXPECT_NE(m_opener->m_opened[0].find("MODIFY COLUMN `c`\tint(11)\t FIRST"), std::string::npos)
+        << m_opener->m_opened[0];
+    RunOpened(m_opener->m_opened[0]);
+    EXPECT_EQ(test_server::AdminRows("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION) FROM"
+                                     " INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA='" + s_database +
+                                     "' AND TABLE_NAME='moved'"),
+              std::vector<std::string>{"c,a,b"});
 }
 
 TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
@@ -214,26 +254,27 @@ TEST_F(TableEditorTest, CancelledDialogsChangeNothing)
     Press("edit");
     EXPECT_EQ(RowTexts(0)[1], "varchar(10)");
     EXPECT_FALSE(Editor()->IsModified());
-    EXPECT_TRUE(Editor()->Definition().alterMode);
     EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
 }
 
-TEST_F(TableEditorTest, DeletingTheOnlyFieldOfAnExistingTableGivesACreateModeBuild)
+TEST_F(TableEditorTest, ReplacingTheOnlyFieldAltersTheTable)
 {
     OpenExisting("single", "only int");
+    test_server::Admin("INSERT INTO `" + s_database + "`.single VALUES (1), (2)");
     SelectRow(0);
     Press("delete");
     EXPECT_EQ(List()->Model().RowCount(), 0);
     EXPECT_TRUE(Editor()->IsModified());
     Press("build");
-    EXPECT_EQ(Messages(), (std::vector<QString>{kNote, "At least one field is required"}));
+    EXPECT_EQ(Messages(), std::vector<QString>{"At least one field is required"});
     m_prompter.Clear();
     AddField("other", "date", "", true, "");
     Press("build");
-    EXPECT_EQ(Messages(), std::vector<QString>{kNote});
+    EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
-    EXPECT_EQ(m_opener->m_opened[0].rfind("DROP TABLE `single`;\r\n\r\nCREATE TABLE ", 0), 0u)
-        << m_opener->m_opened[0];
+    EXPECT_EQ(m_opener->m_opened[0].find("DROP TABLE"), std::string::npos) << m_opener->m_opened[0];
+    RunOpened(m_opener->m_opened[0]);
+    EXPECT_EQ(Rows("single"), (std::vector<std::string>{"null", "null"}));
 }
 
 TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected)
@@ -248,7 +289,6 @@ TEST_F(TableEditorTest, SelectionCommandsWithoutASelectedRowSayNothingIsSelected
     }
     EXPECT_EQ(List()->Model().RowCount(), 1);
     EXPECT_FALSE(Editor()->IsModified());
-    EXPECT_TRUE(Editor()->Definition().alterMode);
 }
 
 TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
@@ -266,7 +306,6 @@ TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
     m_frame->OnCommand(ID_FIELD_KEY);
     EXPECT_TRUE(Editor()->Definition().fields[1].isKey);
     EXPECT_TRUE(Editor()->IsModified());
-    EXPECT_FALSE(Editor()->Definition().alterMode);
 
     m_prompter.OnDialog([](QDialog& dialog) { FillFieldDialog(dialog, "c", "date", "", true, ""); });
     m_frame->OnCommand(ID_FIELD_ADD);
@@ -276,11 +315,14 @@ TEST_F(TableEditorTest, FieldsMenuCommandsActLikeTheButtons)
     EXPECT_EQ(RowTexts(0)[0], "b");
 
     m_frame->OnCommand(ID_FIELD_BUILD_SCRIPT);
-    EXPECT_EQ(Messages(), std::vector<QString>{kNote});
+    EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(m_opener->m_opened.size(), 1u);
     const std::string& script = m_opener->m_opened[0];
-    EXPECT_EQ(script.find("`a`"), std::string::npos) << script;
-    EXPECT_NE(script.find("ADD PRIMARY KEY\r\n\t(`b`);"), std::string::npos) << script;
+    EXPECT_NE(script.find("DROP COLUMN `a`"), std::string::npos) << script;
+    EXPECT_NE(script.find("ADD PRIMARY KEY (`b`)"), std::string::npos) << script;
+    RunOpened(script);
+    EXPECT_NE(test_server::AdminRows("SHOW CREATE TABLE `" + s_database + "`.menu")[0].find("PRIMARY KEY (`b`)"),
+              std::string::npos);
 }
 
 TEST_F(TableEditorTest, CloseAsksOnlyWhileModified)
