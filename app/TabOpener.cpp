@@ -4,17 +4,12 @@
 #include "browsers/BrowserKind.h"
 #include "browsers/MainBrowserView.h"
 #include "db/SqlText.h"
-#include "editors/ui/MainProcView.h"
-#include "editors/ui/MainTableView.h"
-#include "editors/ui/MainViewView.h"
-#include "editors/ui/RoutineTypeDlg.h"
 #include "journal/TabJournal.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "ui/CommandIds.h"
 #include "ui/IFrame.h"
 
-#include <QApplication>
 #include <memory>
 
 CTabOpener::CTabOpener(IFrame& frame, CTabManager& tabs, CDBSession& session, IQueryTabJournal* journal,
@@ -47,34 +42,15 @@ void CTabOpener::OpenBrowse(const std::string& name)
     NewQuery("SELECT * FROM " + QuoteIdentifier(name) + ";", "SQL")->OnExecute();
 }
 
-void CTabOpener::OpenEditor(EObjectKind kind, const std::string& name)
+void CTabOpener::OpenView(std::unique_ptr<IView> view, const std::string& caption, uint16_t iconId)
 {
-    switch (kind) {
-    case EObjectKind::Table: {
-        // A table dropped since it was listed opens nothing.
-        auto editor = std::make_unique<CMainTableView>(m_frame, *this, m_session, name);
-        if (editor->LoadTable())
-            m_tabs.OpenTab(editor.release(), name.empty() ? "Table" : name, IDI_TAB_TABLE_EDITOR);
-        break;
-    }
-    case EObjectKind::View:
-        // A new view's tab is captioned like a new table's.
-        m_tabs.OpenTab(new CMainViewView(m_frame, *this, m_session, name), name.empty() ? "Table" : name,
-                       IDI_TAB_VIEW_EDITOR);
-        break;
-    case EObjectKind::Routine:
-        // Stored routines are changed through their re-create script; the editor designs new ones.
-        if (name.empty())
-            NewRoutine();
-        break;
-    }
+    m_tabs.OpenTab(view.release(), caption, iconId);
 }
 
-void CTabOpener::NewRoutine()
+void CTabOpener::OpenEditor(EObjectKind kind, const std::string& name)
 {
-    const std::string kind = AskRoutineKind(QApplication::activeWindow());
-    if (!kind.empty())
-        m_tabs.OpenTab(new CMainProcView(m_frame, *this, m_session, kind), "Routine", IDI_TAB_ROUTINE_EDITOR);
+    CBrowserContext context{m_frame, *this, m_session};
+    OpenKindEditor(BrowserKindOf(kind), context, name);
 }
 
 CMainBrowserView* CTabOpener::FindBrowser(const CBrowserKind& kind) const

@@ -1,9 +1,9 @@
 #pragma once
 // What opens which tab: query tabs, the object browsers (at most one of each
-// kind), the table, view and routine editors (a new routine asks its type
-// first) and Browse's query.
+// kind), the editors the kinds make and Browse's query.
 
 #include "config/Settings.h"
+#include "db/ObjectKind.h"
 #include "ui/ITabOpener.h"
 
 class CDBSession;
@@ -29,7 +29,10 @@ public:
     void RestoreQuery(const CJournalTab& tab);
     // Then runs the new tab's query.
     void OpenBrowse(const std::string& name) override;
-    void OpenEditor(EObjectKind kind, const std::string& name) override;
+    void OpenView(std::unique_ptr<IView> view, const std::string& caption, uint16_t iconId) override;
+    // The kind's editor on the named object; an empty name designs a new one
+    // (a new routine asks for its type first).
+    void OpenEditor(EObjectKind kind, const std::string& name);
 
     // Makes the browser of the kind the current tab, opening it when none is listed.
     void ShowBrowser(const CBrowserKind& kind);
@@ -43,9 +46,6 @@ public:
 private:
     // A new query tab holding the text (the template when empty).
     CMainSQLView* NewQuery(const std::string& text, const std::string& caption);
-    // Asks the kind of routine, then opens a routine editor for it; a
-    // cancelled question opens nothing.
-    void NewRoutine();
 
     IFrame& m_frame;
     CTabManager& m_tabs;

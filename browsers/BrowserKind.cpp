@@ -4,9 +4,15 @@
 #include "db/DBSession.h"
 #include "db/SqlText.h"
 #include "editors/RoutineDefinition.h"
+#include "editors/ui/MainProcView.h"
+#include "editors/ui/MainTableView.h"
+#include "editors/ui/MainViewView.h"
+#include "editors/ui/RoutineTypeDlg.h"
 #include "ui/CommandIds.h"
 #include "ui/IFrame.h"
 #include "ui/ITabOpener.h"
+
+#include <QApplication>
 
 #include <cstdlib>
 
@@ -41,19 +47,50 @@ bool RecordLines(CCatalogue& catalogue, const char* view, const char* schemaColu
     return true;
 }
 
-void Browse(CBrowserContext& context, const std::string& name) { context.tabs.OpenBrowse(name); }
+void Browse(const CBrowserKind&, CBrowserContext& context, const std::string& name)
+{
+    context.tabs.OpenBrowse(name);
+}
 
-void DropTable(CBrowserContext& context, const std::string& name)
+void DropTable(const CBrowserKind&, CBrowserContext& context, const std::string& name)
 {
     context.tabs.OpenQuery("DROP TABLE " + QuoteIdentifier(name) + ";");
 }
 
-void DropView(CBrowserContext& context, const std::string& name)
+void DropView(const CBrowserKind&, CBrowserContext& context, const std::string& name)
 {
     context.tabs.OpenQuery("DROP VIEW " + QuoteIdentifier(name) + ";");
 }
 
-void EditRoutine(CBrowserContext& context, const std::string& name)
+CEditorTab TableEditor(CBrowserContext& context, const std::string& name)
+{
+    auto editor = std::make_unique<CMainTableView>(context.frame, context.tabs, context.session, name);
+    // A table dropped since it was listed opens nothing.
+    if (!editor->LoadTable())
+        return {};
+    return {std::move(editor), name.empty() ? "Table" : name, IDI_TAB_TABLE_EDITOR};
+}
+
+CEditorTab ViewEditor(CBrowserContext& context, const std::string& name)
+{
+    // A new view's tab is captioned like a new table's.
+    return {std::make_unique<CMainViewView>(context.frame, context.tabs, context.session, name),
+            name.empty() ? "Table" : name, IDI_TAB_VIEW_EDITOR};
+}
+
+CEditorTab RoutineEditor(CBrowserContext& context, const std::string& name)
+{
+    // Stored routines are changed through their re-create script; the editor designs new ones.
+    if (!name.empty())
+        return {};
+    const std::string type = AskRoutineKind(QApplication::activeWindow());
+    if (type.empty())
+        return {};
+    return {std::make_unique<CMainProcView>(context.frame, context.tabs, context.session, type), "Routine",
+            IDI_TAB_ROUTINE_EDITOR};
+}
+
+void EditRoutine(const CBrowserKind&, CBrowserContext& context, const std::string& name)
 {
     std::string error;
     if (std::optional<std::string> script = BuildRoutineRecreateScript(context.session, name, error))
@@ -62,7 +99,7 @@ void EditRoutine(CBrowserContext& context, const std::string& name)
         context.frame.SetStatusText(error);
 }
 
-void DropRoutine(CBrowserContext& context, const std::string& name)
+void DropRoutine(const CBrowserKind&, CBrowserContext& context, const std::string& name)
 {
     std::string type;
     std::string error;
@@ -75,52 +112,89 @@ void DropRoutine(CBrowserContext& context, const std::string& name)
 
 const CBrowserKind kKinds[] = {
     {
-        EObjectKind::Table, ID_DB_SHOW_TABLES, "Tables", "tables", IDI_TAB_TABLES, IDI_ROW_TABLE,
-        [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTables(names); },
-        [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTableNames(names); },
-        [](CCatalogue& catalogue) { return catalogue.TablesStatement(); },
-        kColumnHeaders, TableColumns,
-        Browse,
-        [](CBrowserContext& context) { context.tabs.OpenEditor(EObjectKind::Table, {}); },
-        [](CBrowserContext& context, const std::string& name) {
-            context.tabs.OpenEditor(EObjectKind::Table, name);
-        },
-        DropTable,
+        .kind = EObjectKind::Table,
+        .showCommand = ID_DB_SHOW_TABLES,
+        .caption = "Tables",
+        .noun = "tables",
+        .tabIcon = IDI_TAB_TABLES,
+        .rowIcon = IDI_ROW_TABLE,
+        .listNames = [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTables(names); },
+        .listNamesQuickly = [](CCatalogue& catalogue,
+                               std::vector<std::string>& names) { return catalogue.ListTableNames(names); },
+        .namesStatement = [](CCatalogue& catalogue) { return catalogue.TablesStatement(); },
+        .detailHeaders = kColumnHeaders,
+        .details = TableColumns,
+        .makeEditor = TableEditor,
+        .browse = Browse,
+        .create = CreateInEditor,
+        .edit = EditInEditor,
+        .drop = DropTable,
     },
     {
-        EObjectKind::View, ID_DB_SHOW_VIEWS, "Views", "views", IDI_TAB_VIEWS, IDI_ROW_VIEW,
-        [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListViews(names); },
-        nullptr, nullptr,
-        kRecordHeaders,
-        [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows, std::string& error) {
+        .kind = EObjectKind::View,
+        .showCommand = ID_DB_SHOW_VIEWS,
+        .caption = "Views",
+        .noun = "views",
+        .tabIcon = IDI_TAB_VIEWS,
+        .rowIcon = IDI_ROW_VIEW,
+        .listNames = [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListViews(names); },
+        .listNamesQuickly = nullptr,
+        .namesStatement = nullptr,
+        .detailHeaders = kRecordHeaders,
+        .details = [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows,
+                      std::string& error) {
             return RecordLines(catalogue, "VIEWS", "TABLE_SCHEMA", "TABLE_NAME", name, rows, error);
         },
-        Browse,
-        [](CBrowserContext& context) { context.tabs.OpenEditor(EObjectKind::View, {}); },
-        [](CBrowserContext& context, const std::string& name) {
-            context.tabs.OpenEditor(EObjectKind::View, name);
-        },
-        DropView,
+        .makeEditor = ViewEditor,
+        .browse = Browse,
+        .create = CreateInEditor,
+        .edit = EditInEditor,
+        .drop = DropView,
     },
     {
-        EObjectKind::Routine, ID_DB_SHOW_ROUTINES, "Routines", "routines", IDI_TAB_ROUTINES, IDI_ROW_ROUTINE,
-        [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListRoutines(names); },
-        nullptr, nullptr,
-        kRecordHeaders,
-        [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows, std::string& error) {
+        .kind = EObjectKind::Routine,
+        .showCommand = ID_DB_SHOW_ROUTINES,
+        .caption = "Routines",
+        .noun = "routines",
+        .tabIcon = IDI_TAB_ROUTINES,
+        .rowIcon = IDI_ROW_ROUTINE,
+        .listNames = [](CCatalogue& catalogue,
+                        std::vector<std::string>& names) { return catalogue.ListRoutines(names); },
+        .listNamesQuickly = nullptr,
+        .namesStatement = nullptr,
+        .detailHeaders = kRecordHeaders,
+        .details = [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows,
+                      std::string& error) {
             return RecordLines(catalogue, "ROUTINES", "ROUTINE_SCHEMA", "ROUTINE_NAME", name, rows, error);
         },
+        .makeEditor = RoutineEditor,
         // A routine has no rows to browse.
-        nullptr,
-        [](CBrowserContext& context) { context.tabs.OpenEditor(EObjectKind::Routine, {}); },
-        EditRoutine,
-        DropRoutine,
+        .browse = nullptr,
+        .create = CreateInEditor,
+        .edit = EditRoutine,
+        .drop = DropRoutine,
     },
 };
 
 } // namespace
 
 std::span<const CBrowserKind> BrowserKinds() { return kKinds; }
+
+void OpenKindEditor(const CBrowserKind& kind, CBrowserContext& context, const std::string& name)
+{
+    if (!kind.makeEditor)
+        return;
+    CEditorTab tab = kind.makeEditor(context, name);
+    if (tab.view)
+        context.tabs.OpenView(std::move(tab.view), tab.caption, tab.icon);
+}
+
+void CreateInEditor(const CBrowserKind& kind, CBrowserContext& context) { OpenKindEditor(kind, context, {}); }
+
+void EditInEditor(const CBrowserKind& kind, CBrowserContext& context, const std::string& name)
+{
+    OpenKindEditor(kind, context, name);
+}
 
 const CBrowserKind& BrowserKindOf(EObjectKind kind)
 {

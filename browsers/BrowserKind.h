@@ -1,12 +1,13 @@
 #pragma once
-// What makes the tables, views and routines browsers differ: one descriptor
-// per kind of object, saying how its tab looks, which catalogue reads fill
-// its lists and what each element command does for it.
+// What makes the tables, views and routines browsers differ: one row per
+// kind of object, saying how its tab looks, which catalogue reads fill its
+// lists, what each element command does for it and which editor it opens.
 
 #include "db/QueryResult.h"
 #include "db/ObjectKind.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class CCatalogue;
 class CDBSession;
 class IFrame;
 class ITabOpener;
+class IView;
 
 // What a verb may use.
 struct CBrowserContext
@@ -22,6 +24,14 @@ struct CBrowserContext
     IFrame& frame;
     ITabOpener& tabs;
     CDBSession& session;
+};
+
+// A kind's editor as its tab opens; no view when none opens.
+struct CEditorTab
+{
+    std::unique_ptr<IView> view;
+    std::string caption;
+    uint16_t icon = 0;
 };
 
 struct CBrowserKind
@@ -51,13 +61,25 @@ struct CBrowserKind
     bool (*details)(CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows,
                     std::string& error);
 
-    // The element commands; null where the kind has no such verb. Browse,
-    // Edit and Drop get the selected name (never empty).
-    void (*browse)(CBrowserContext& context, const std::string& name);
-    void (*create)(CBrowserContext& context);
-    void (*edit)(CBrowserContext& context, const std::string& name);
-    void (*drop)(CBrowserContext& context, const std::string& name);
+    // The kind's editor on the named object, or a new one's for an empty
+    // name; no view when nothing opens (a table dropped since it was listed,
+    // a question cancelled). Null for a kind without an editor.
+    CEditorTab (*makeEditor)(CBrowserContext& context, const std::string& name);
+
+    // The element commands, given their row; null where the kind has no such
+    // verb. Browse, Edit and Drop get the selected name (never empty).
+    void (*browse)(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
+    void (*create)(const CBrowserKind& kind, CBrowserContext& context);
+    void (*edit)(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
+    void (*drop)(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
 };
+
+// Opens the kind's editor on the named object (a new one for an empty name)
+// in a tab of its own, when it makes one.
+void OpenKindEditor(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
+// Create and Edit of a kind whose editor designs and changes its objects.
+void CreateInEditor(const CBrowserKind& kind, CBrowserContext& context);
+void EditInEditor(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
 
 // Every kind, in the order the browsers are opened after a connect.
 std::span<const CBrowserKind> BrowserKinds();

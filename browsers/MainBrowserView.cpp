@@ -157,18 +157,19 @@ void CMainBrowserView::OnBrowse()
     std::string name;
     GetSelectedName(name);
     if (!name.empty())
-        m_kind.browse(m_context, name);
+        m_kind.browse(m_kind, m_context, name);
 }
 
 void CMainBrowserView::OnCreate()
 {
     if (m_kind.create)
-        m_kind.create(m_context);
+        m_kind.create(m_kind, m_context);
     else
         TellNotAvailable(ID_ELEMENT_CREATE);
 }
 
-void CMainBrowserView::RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&))
+void CMainBrowserView::RunOnSelection(uint16_t id,
+                                      void (*verb)(const CBrowserKind&, CBrowserContext&, const std::string&))
 {
     std::string name;
     GetSelectedName(name);
@@ -178,7 +179,7 @@ void CMainBrowserView::RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&
         return;
     }
     if (verb)
-        verb(m_context, name);
+        verb(m_kind, m_context, name);
     else
         TellNotAvailable(id);
 }

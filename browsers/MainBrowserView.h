@@ -91,7 +91,7 @@ private:
     void OnBrowse();
     void OnCreate();
     // Edit and Drop need a selected name: without one they say so.
-    void RunOnSelection(uint16_t id, void (*verb)(CBrowserContext&, const std::string&));
+    void RunOnSelection(uint16_t id, void (*verb)(const CBrowserKind&, CBrowserContext&, const std::string&));
     // The kind has no such verb: says so in the status bar.
     void TellNotAvailable(uint16_t id);
     void ShowNoMatch();

@@ -1,9 +1,11 @@
 #pragma once
 // What views may ask of the shell: new tabs.
 
-#include "db/ObjectKind.h"
-
+#include <cstdint>
+#include <memory>
 #include <string>
+
+class IView;
 
 class ITabOpener
 {
@@ -15,7 +17,6 @@ public:
     // A query tab with the SELECT of all rows of the table or view, run at
     // once; nothing for an empty name.
     virtual void OpenBrowse(const std::string& name) = 0;
-    // The editor of that kind on the named object; an empty name designs a
-    // new one (a new routine asks for its type first).
-    virtual void OpenEditor(EObjectKind kind, const std::string& name) = 0;
+    // A tab for a view made elsewhere (a kind's editor); it becomes the current tab.
+    virtual void OpenView(std::unique_ptr<IView> view, const std::string& caption, uint16_t iconId) = 0;
 };

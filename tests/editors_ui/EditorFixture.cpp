@@ -1,10 +1,7 @@
 #include "tests/editors_ui/EditorFixture.h"
 
+#include "browsers/BrowserKind.h"
 #include "editors/ui/EditorForm.h"
-#include "editors/ui/MainProcView.h"
-#include "editors/ui/MainTableView.h"
-#include "editors/ui/MainViewView.h"
-#include "editors/ui/RoutineTypeDlg.h"
 #include "sql/MainSQLView.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
@@ -19,23 +16,15 @@ void CRecordingOpener::OpenQuery(const std::string& text)
     m_frame.Tabs().OpenTab(new CMainSQLView(m_frame, m_session, text), "SQL", IDI_TAB_QUERY);
 }
 
+void CRecordingOpener::OpenView(std::unique_ptr<IView> view, const std::string& caption, uint16_t iconId)
+{
+    m_frame.Tabs().OpenTab(view.release(), caption, iconId);
+}
+
 void CRecordingOpener::OpenEditor(EObjectKind kind, const std::string& name)
 {
-    const std::string caption = name.empty() ? "Table" : name;
-    switch (kind) {
-    case EObjectKind::Table:
-        if (auto editor = std::make_unique<CMainTableView>(m_frame, *this, m_session, name); editor->LoadTable())
-            m_frame.Tabs().OpenTab(editor.release(), caption, IDI_TAB_TABLE_EDITOR);
-        break;
-    case EObjectKind::View:
-        m_frame.Tabs().OpenTab(new CMainViewView(m_frame, *this, m_session, name), caption, IDI_TAB_VIEW_EDITOR);
-        break;
-    case EObjectKind::Routine:
-        if (const std::string routineKind = AskRoutineKind(&m_frame); !routineKind.empty())
-            m_frame.Tabs().OpenTab(new CMainProcView(m_frame, *this, m_session, routineKind), "Routine",
-                                   IDI_TAB_ROUTINE_EDITOR);
-        break;
-    }
+    CBrowserContext context{m_frame, *this, m_session};
+    OpenKindEditor(BrowserKindOf(kind), context, name);
 }
 
 void EditorTest::SetUpTestSuite()

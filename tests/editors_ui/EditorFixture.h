@@ -4,6 +4,7 @@
 // handed to OpenQuery and opens it in a query tab, and opens the editors.
 
 #include "db/DBSession.h"
+#include "db/ObjectKind.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestFrame.h"
 #include "tests/support/Widgets.h"
@@ -25,7 +26,9 @@ public:
 
     void OpenQuery(const std::string& text) override;
     void OpenBrowse(const std::string& name) override { m_browsed.push_back(name); }
-    void OpenEditor(EObjectKind kind, const std::string& name) override;
+    void OpenView(std::unique_ptr<IView> view, const std::string& caption, uint16_t iconId) override;
+    // The kind's editor, as its row makes it.
+    void OpenEditor(EObjectKind kind, const std::string& name);
 
     std::vector<std::string> m_opened;
     std::vector<std::string> m_browsed;
