@@ -118,10 +118,15 @@ const CBrowserKind kKinds[] = {
         .noun = "tables",
         .tabIcon = IDI_TAB_TABLES,
         .rowIcon = IDI_ROW_TABLE,
-        .listNames = [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTables(names); },
-        .listNamesQuickly = [](CCatalogue& catalogue,
-                               std::vector<std::string>& names) { return catalogue.ListTableNames(names); },
-        .namesStatement = [](CCatalogue& catalogue) { return catalogue.TablesStatement(); },
+        .names = [](CNamesHost host) -> std::unique_ptr<INamesSource> {
+            return std::make_unique<CQuickNames>(
+                std::move(host),
+                [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListTables(names); },
+                [](CCatalogue& catalogue, std::vector<std::string>& names) {
+                    return catalogue.ListTableNames(names);
+                },
+                [](CCatalogue& catalogue) { return catalogue.TablesStatement(); });
+        },
         .detailHeaders = kColumnHeaders,
         .details = TableColumns,
         .makeEditor = TableEditor,
@@ -137,9 +142,12 @@ const CBrowserKind kKinds[] = {
         .noun = "views",
         .tabIcon = IDI_TAB_VIEWS,
         .rowIcon = IDI_ROW_VIEW,
-        .listNames = [](CCatalogue& catalogue, std::vector<std::string>& names) { return catalogue.ListViews(names); },
-        .listNamesQuickly = nullptr,
-        .namesStatement = nullptr,
+        .names = [](CNamesHost host) -> std::unique_ptr<INamesSource> {
+            return std::make_unique<CListedNames>(std::move(host), [](CCatalogue& catalogue,
+                                                                      std::vector<std::string>& names) {
+                return catalogue.ListViews(names);
+            });
+        },
         .detailHeaders = kRecordHeaders,
         .details = [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows,
                       std::string& error) {
@@ -158,10 +166,12 @@ const CBrowserKind kKinds[] = {
         .noun = "routines",
         .tabIcon = IDI_TAB_ROUTINES,
         .rowIcon = IDI_ROW_ROUTINE,
-        .listNames = [](CCatalogue& catalogue,
-                        std::vector<std::string>& names) { return catalogue.ListRoutines(names); },
-        .listNamesQuickly = nullptr,
-        .namesStatement = nullptr,
+        .names = [](CNamesHost host) -> std::unique_ptr<INamesSource> {
+            return std::make_unique<CListedNames>(std::move(host), [](CCatalogue& catalogue,
+                                                                      std::vector<std::string>& names) {
+                return catalogue.ListRoutines(names);
+            });
+        },
         .detailHeaders = kRecordHeaders,
         .details = [](CCatalogue& catalogue, const std::string& name, std::vector<CResultRow>& rows,
                       std::string& error) {

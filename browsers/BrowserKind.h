@@ -3,8 +3,9 @@
 // kind of object, saying how its tab looks, which catalogue reads fill its
 // lists, what each element command does for it and which editor it opens.
 
-#include "db/QueryResult.h"
+#include "browsers/NamesSource.h"
 #include "db/ObjectKind.h"
+#include "db/QueryResult.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,15 +47,10 @@ struct CBrowserKind
     uint16_t tabIcon;
     uint16_t rowIcon;
 
-    // The object names of the current database; false when the read failed
-    // (the reason is in the session's last-error text).
-    bool (*listNames)(CCatalogue& catalogue, std::vector<std::string>& names);
-    // Where listNames makes the server read every object's definition: a
-    // quick read whose names may hold objects of other kinds too, shown at
-    // once, and the statement of listNames, run beside it on a connection of
-    // its own to correct the list. Null for the other kinds.
-    bool (*listNamesQuickly)(CCatalogue& catalogue, std::vector<std::string>& names);
-    std::string (*namesStatement)(CCatalogue& catalogue);
+    // Where the object names of the current database come from (CListedNames,
+    // or CQuickNames where the exact read makes the server read every
+    // object's definition).
+    std::unique_ptr<INamesSource> (*names)(CNamesHost host);
     // The detail list's headers, and its rows for one object; false when the
     // read failed, with the text for the status bar in error.
     std::span<const char* const> detailHeaders;

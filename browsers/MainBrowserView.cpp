@@ -4,7 +4,6 @@
 #include "browsers/FilterBox.h"
 #include "db/Catalogue.h"
 #include "db/DBSession.h"
-#include "sql/QueryWorker.h"
 #include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 #include "ui/GreenPane.h"
@@ -18,8 +17,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <limits>
-#include <string_view>
 
 namespace {
 
@@ -40,7 +37,10 @@ CMainBrowserView::CMainBrowserView(const CBrowserKind& kind, const CBrowserConte
           {ID_ELEMENT_EDIT, {}, [this] { RunOnSelection(ID_ELEMENT_EDIT, m_kind.edit); }},
           {ID_ELEMENT_DROP, {}, [this] { RunOnSelection(ID_ELEMENT_DROP, m_kind.drop); }},
           {ID_ELEMENT_REFRESH, {}, [this] { Refresh(); }},
-      }
+      },
+      m_names(kind.names({context.session,
+                          [this](NamesRead read, std::vector<std::string>& names) { return ReadNames(read, names); },
+                          [this](const std::vector<std::string>& names) { ShowExactNames(names); }}))
 {
 }
 
@@ -216,12 +216,11 @@ bool CMainBrowserView::ReadCatalogue(const std::function<bool(CCatalogue&, std::
     return false;
 }
 
-bool CMainBrowserView::ReadNames(bool (*list)(CCatalogue&, std::vector<std::string>&),
-                                 std::vector<std::string>& names)
+bool CMainBrowserView::ReadNames(NamesRead read, std::vector<std::string>& names)
 {
     return ReadCatalogue([&](CCatalogue& catalogue, std::string& error) {
         names.clear();
-        if (list(catalogue, names))
+        if (read(catalogue, names))
             return true;
         error = m_context.session.GetErrorText();
         return false;
@@ -230,36 +229,8 @@ bool CMainBrowserView::ReadNames(bool (*list)(CCatalogue&, std::vector<std::stri
 
 void CMainBrowserView::FillObjectList()
 {
-    ++m_fill;
-    m_exactWanted = false;
     std::vector<std::string> names;
-    const std::string place = Place();
-    if (!m_kind.listNamesQuickly) {
-        ReadNames(m_kind.listNames, names);
-    } else if (place != m_leftOutOf) {
-        // Nothing is known yet of the other kinds among the quick names:
-        // both reads here, so that the list never shows one of them.
-        std::vector<std::string> quick;
-        if (ReadNames(m_kind.listNamesQuickly, quick) && ReadNames(m_kind.listNames, names)) {
-            m_quickNames = std::move(quick);
-            LeaveOut(names);
-            m_leftOutOf = place;
-        }
-    } else {
-        // On an open session the exact read starts first and runs beside the quick one.
-        const bool connected = m_context.session.IsConnected();
-        m_exactWanted = true;
-        if (connected)
-            StartExactRead();
-        if (ReadNames(m_kind.listNamesQuickly, names)) {
-            m_quickNames = names;
-            std::erase_if(names, [this](const std::string& name) { return m_leftOut.contains(name); });
-            if (!connected)
-                StartExactRead();
-        } else {
-            m_exactWanted = false;
-        }
-    }
+    m_names->Fill(names);
     m_list->Fill(m_context.session.GetDatabase(), names);
     ShowNoMatch();
 }
@@ -272,67 +243,11 @@ void CMainBrowserView::ShowNoMatch()
     m_noMatch->setVisible(none);
 }
 
-void CMainBrowserView::StartExactRead()
-{
-    if (!m_namesReader) {
-        m_namesReader = std::make_unique<CQueryWorker>();
-        QObject::connect(m_namesReader.get(), &CQueryWorker::Finished, m_namesReader.get(),
-                         [this](const CRunReport& report) { ExactReadEnded(report); });
-    }
-    // A read still running for an earlier fill is followed by one for this fill.
-    if (m_namesReader->IsRunning())
-        return;
-    CCatalogue catalogue(m_context.session);
-    CConnectParams params = m_context.session.GetConnectParams();
-    params.database = m_context.session.GetDatabase();
-    m_readFill = m_fill;
-    m_namesReader->Start(m_kind.namesStatement(catalogue), params, std::numeric_limits<uint32_t>::max(), false);
-}
-
-void CMainBrowserView::ExactReadEnded(const CRunReport& report)
-{
-    if (!m_exactWanted)
-        return;
-    if (m_readFill != m_fill) {
-        StartExactRead();
-        return;
-    }
-    m_exactWanted = false;
-    std::vector<std::string> names;
-    bool read = report.succeeded;
-    if (read) {
-        names.reserve(report.result.rows.size());
-        for (const CResultRow& row : report.result.rows)
-            names.push_back(row.empty() ? std::string() : row.front().bytes);
-    } else {
-        // The worker could not read (no second connection, say): the session reads, as without a worker.
-        read = ReadNames(m_kind.listNames, names);
-    }
-    if (read)
-        LeaveOut(names);
-    // The list sorts its names: it is right when it holds the exact ones in any order.
-    if (!m_list->HoldsNames(m_context.session.GetDatabase(), names))
-        ShowExactNames(names);
-}
-
-void CMainBrowserView::LeaveOut(const std::vector<std::string>& exactNames)
-{
-    const std::unordered_set<std::string_view> exact(exactNames.begin(), exactNames.end());
-    m_leftOut.clear();
-    for (const std::string& name : m_quickNames)
-        if (!exact.contains(name))
-            m_leftOut.insert(name);
-}
-
-std::string CMainBrowserView::Place() const
-{
-    const CConnectParams params = m_context.session.GetConnectParams();
-    return params.user + '@' + params.host + ':' + std::to_string(params.port) + '#' +
-           std::to_string(m_context.session.GetThreadId()) + '/' + m_context.session.GetDatabase();
-}
-
 void CMainBrowserView::ShowExactNames(const std::vector<std::string>& names)
 {
+    // The list sorts its names: it is right when it holds the exact ones in any order.
+    if (m_list->HoldsNames(m_context.session.GetDatabase(), names))
+        return;
     QScrollBar* scroll = m_list->verticalScrollBar();
     const int scrolled = scroll->value();
     KeepSelection([&] {

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class CCatalogue;
@@ -22,7 +21,6 @@ class CGreenPane;
 class CQueryWorker;
 class CReportGrid;
 class QLabel;
-struct CRunReport;
 class QSplitter;
 class QVBoxLayout;
 class QWidget;
@@ -46,14 +44,13 @@ public:
 
     const CBrowserKind& Kind() const { return m_kind; }
 
-    // Shows the names; where the kind has a quick read, shows its names at
-    // once, less those the last exact read left out, and corrects the list
-    // when the exact read, run on a worker, has ended.
+    // Shows the names the kind's names source gives, and corrects the list
+    // when the source has the exact ones later.
     void FillObjectList();
     // The list waits for its exact read.
-    bool IsReadingNames() const { return m_exactWanted; }
+    bool IsReadingNames() const { return m_names->IsReading(); }
     // Tells with Finished of every exact read that ended (null until the first starts).
-    const CQueryWorker* NamesReader() const { return m_namesReader.get(); }
+    const CQueryWorker* NamesReader() const { return m_names->Reader(); }
     // Shows the details of the selected object, or takes the detail pane out
     // of the layout when nothing (or a row without a name) is selected.
     void UpdateDetails();
@@ -74,17 +71,11 @@ private:
     // connects again once (saying so) and reads again. A failure's text goes
     // to the status bar.
     bool ReadCatalogue(const std::function<bool(CCatalogue&, std::string& error)>& read);
-    // Reads the names with the kind's listNames (or listNamesQuickly); false
-    // when that failed, the reason in the status bar.
-    bool ReadNames(bool (*list)(CCatalogue&, std::vector<std::string>&), std::vector<std::string>& names);
-    void StartExactRead();
-    void ExactReadEnded(const CRunReport& report);
-    // The quick names that are not among the exact ones are left out from now on.
-    void LeaveOut(const std::vector<std::string>& exactNames);
-    // The connection (a new one at every connect) and database the names are read from.
-    std::string Place() const;
-    // Shows the exact names; the selected object stays selected when it is
-    // still there, and the list keeps its scroll position.
+    // Reads names as the catalogue reads run; false when that failed, the
+    // reason in the status bar.
+    bool ReadNames(NamesRead read, std::vector<std::string>& names);
+    // Shows the exact names unless the list holds them; the selected object
+    // stays selected when it is still there, and the list keeps its scroll position.
     void ShowExactNames(const std::vector<std::string>& names);
     // Runs the fill; the object selected before stays selected when it is still there.
     void KeepSelection(const std::function<void()>& fill);
@@ -111,16 +102,5 @@ private:
     // The splitter's right pane; holds the detail pane while an object is selected.
     QPointer<QWidget> m_rightSide;
     QVBoxLayout* m_rightLayout = nullptr;
-
-    // The exact read of the names, for kinds with a quick read.
-    std::unique_ptr<CQueryWorker> m_namesReader;
-    // The names of the last quick read, and those of them the last exact read left out.
-    std::vector<std::string> m_quickNames;
-    std::unordered_set<std::string> m_leftOut;
-    // The Place the left-out names were found for; until they are, a fill reads both lists itself.
-    std::string m_leftOutOf;
-    // Every fill counts; the running exact read serves the fill it was started for.
-    uint64_t m_fill = 0;
-    uint64_t m_readFill = 0;
-    bool m_exactWanted = false;
+    std::unique_ptr<INamesSource> m_names;
 };

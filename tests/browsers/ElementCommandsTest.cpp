@@ -179,18 +179,28 @@ TEST_F(BrowserTest, AKindWithoutVerbsSaysSoForEachAndOpensNothing)
 {
     static constexpr const char* kHeaders[] = {"Parameter", "Value"};
     const CBrowserKind things{
-        EObjectKind::Table, 0, "Things", "things", IDI_TAB_TABLES, IDI_ROW_TABLE,
-        [](CCatalogue&, std::vector<std::string>& names) {
-            names = {"one", "two"};
-            return true;
+        .kind = EObjectKind::Table,
+        .showCommand = 0,
+        .caption = "Things",
+        .noun = "things",
+        .tabIcon = IDI_TAB_TABLES,
+        .rowIcon = IDI_ROW_TABLE,
+        .names = [](CNamesHost host) -> std::unique_ptr<INamesSource> {
+            return std::make_unique<CListedNames>(std::move(host), [](CCatalogue&, std::vector<std::string>& names) {
+                names = {"one", "two"};
+                return true;
+            });
         },
-        nullptr, nullptr,
-        kHeaders,
-        [](CCatalogue&, const std::string& name, std::vector<CResultRow>& rows, std::string&) {
+        .detailHeaders = kHeaders,
+        .details = [](CCatalogue&, const std::string& name, std::vector<CResultRow>& rows, std::string&) {
             rows = {{{"name"}, {name}}};
             return true;
         },
-        nullptr, nullptr, nullptr, nullptr,
+        .makeEditor = nullptr,
+        .browse = nullptr,
+        .create = nullptr,
+        .edit = nullptr,
+        .drop = nullptr,
     };
     tabs->OpenTab(new CMainBrowserView(things, {*frame, frame->Opener(), *session}), things.caption,
                   things.tabIcon);

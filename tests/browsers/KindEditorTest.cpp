@@ -65,12 +65,12 @@ const CBrowserKind kNotes = {
     .noun = "notes",
     .tabIcon = IDI_TAB_TABLES,
     .rowIcon = IDI_ROW_TABLE,
-    .listNames = [](CCatalogue&, std::vector<std::string>& names) {
-        names = {"kept", "gone"};
-        return true;
+    .names = [](CNamesHost host) -> std::unique_ptr<INamesSource> {
+        return std::make_unique<CListedNames>(std::move(host), [](CCatalogue&, std::vector<std::string>& names) {
+            names = {"kept", "gone"};
+            return true;
+        });
     },
-    .listNamesQuickly = nullptr,
-    .namesStatement = nullptr,
     .detailHeaders = kNoteHeaders,
     .details = [](CCatalogue&, const std::string&, std::vector<CResultRow>&, std::string&) { return true; },
     // "gone" was dropped since it was listed: its editor opens nothing.
