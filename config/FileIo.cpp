@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +53,44 @@ bool WriteAll(int fd, const void* bytes, size_t size)
     return true;
 }
 
-int ReplaceFile(const std::string& path, const void* bytes, size_t size)
+std::string NotOurOwn(const struct stat& info, bool directory)
 {
+    if (S_ISLNK(info.st_mode))
+        return "it is a symbolic link";
+    if (directory ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+        return directory ? "it is not a directory" : "it is not a regular file";
+    if (info.st_uid != geteuid())
+        return "it belongs to another user";
+    return {};
+}
+
+int OpenOwnFile(const std::string& path, int flags, mode_t mode, std::string& problem)
+{
+    problem.clear();
+    const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        struct stat info;
+        if (errno == ELOOP && lstat(path.c_str(), &info) == 0)
+            problem = NotOurOwn(info);
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        problem = std::strerror(errno);
+    else
+        problem = NotOurOwn(info);
+    if (problem.empty())
+        return fd;
+    close(fd);
+    return -1;
+}
+
+std::string ReplaceFile(const std::string& path, const void* bytes, size_t size)
+{
+    struct stat old;
+    if (lstat(path.c_str(), &old) == 0)
+        if (std::string problem = NotOurOwn(old); !problem.empty())
+            return problem;
     const size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string temporary =
@@ -62,7 +99,7 @@ int ReplaceFile(const std::string& path, const void* bytes, size_t size)
     // Created with mode 0600: the file may hold the saved password.
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return std::strerror(errno);
     errno = 0;
     int error = 0;
     if (fchmod(fd, 0600) != 0 || !WriteAll(fd, bytes, size) || fsync(fd) != 0)
@@ -73,7 +110,7 @@ int ReplaceFile(const std::string& path, const void* bytes, size_t size)
         error = errno;
     if (error != 0) {
         unlink(temporary.c_str());
-        return error;
+        return std::strerror(error);
     }
     // The rename itself reaches the disk with the directory.
     const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -81,5 +118,5 @@ int ReplaceFile(const std::string& path, const void* bytes, size_t size)
         fsync(dir);
         close(dir);
     }
-    return 0;
+    return {};
 }

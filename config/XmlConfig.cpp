@@ -248,7 +248,7 @@ constexpr off_t MaxFileSize = 1 << 20;
 
 enum class ERead { Read, Missing, Refused };
 
-// The bytes of a regular file of at most 1 MB, checked on the opened
+// The bytes of our own regular file of at most 1 MB, checked on the opened
 // descriptor; a FIFO does not block the open and a symbolic link is not
 // followed. reason tells why a file that is there was refused.
 ERead ReadConfigFile(const std::string& path, std::string& bytes, std::string& reason)
@@ -264,6 +264,9 @@ ERead ReadConfigFile(const std::string& path, std::string& bytes, std::string& r
     ERead outcome = ERead::Read;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         reason = Reason(path, " is not a regular file");
+        outcome = ERead::Refused;
+    } else if (info.st_uid != geteuid()) {
+        reason = Reason(path, " belongs to another user");
         outcome = ERead::Refused;
     } else if (info.st_size > MaxFileSize) {
         reason = Reason(path, " is larger than 1 MB");
@@ -447,9 +450,12 @@ bool CXmlConfig::SaveToPath(const std::string& path)
         m_errorText = "Configuration not saved: " + path + ": it would not read back in its declared encoding";
         return false;
     }
-    const int error = ReplaceFile(path, bytes, static_cast<size_t>(size));
+    const std::string problem = ReplaceFile(path, bytes, static_cast<size_t>(size));
     xmlFree(bytes);
-    return error == 0 || fail(error);
+    if (problem.empty())
+        return true;
+    m_errorText = "Configuration not saved: " + path + ": " + problem;
+    return false;
 }
 
 int32_t CXmlConfig::CountNodes(const std::string& path)

@@ -7,7 +7,7 @@ CSqliteDb::~CSqliteDb() { Close(); }
 bool CSqliteDb::Open(const std::string& path)
 {
     Close();
-    const int code = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         m_error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         m_errorCode = code & 0xff;

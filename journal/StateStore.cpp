@@ -60,10 +60,23 @@ bool CStateStore::Open(const std::string& path, bool repair)
         m_error = Errno("cannot create the directory of", path);
         return false;
     }
+    // The directory is our own, never a link: only then is it made private.
     const std::string directory = path.substr(0, path.rfind('/'));
+    const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info;
-    if (stat(directory.c_str(), &info) == 0 && (info.st_mode & 077) != 0 && info.st_uid == geteuid())
-        chmod(directory.c_str(), 0700);
+    std::string problem;
+    if (dir < 0 && (errno == ELOOP || errno == ENOTDIR) && lstat(directory.c_str(), &info) == 0)
+        problem = NotOurOwn(info, true);
+    else if (dir < 0 || fstat(dir, &info) != 0)
+        problem = std::strerror(errno);
+    else if (problem = NotOurOwn(info, true); problem.empty() && (info.st_mode & 077) != 0)
+        fchmod(dir, 0700);
+    if (dir >= 0)
+        close(dir);
+    if (!problem.empty()) {
+        m_error = "cannot use " + directory + ": " + problem;
+        return false;
+    }
 
     EOpen opened = OpenFile();
     if (opened == EOpen::Ready && repair && !PassesCheck())
@@ -79,14 +92,25 @@ bool CStateStore::Open(const std::string& path, bool repair)
 CStateStore::EOpen CStateStore::OpenFile()
 {
     // The file is made before SQLite sees it, so it never exists with wider
-    // rights; SQLite gives its -wal and -shm files the same.
-    const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // rights; SQLite gives its -wal and -shm files the same. Neither it nor
+    // its logs may be a link or anything but our own regular file.
+    std::string problem;
+    const int fd = OpenOwnFile(m_path, O_RDWR | O_CREAT, 0600, problem);
     if (fd < 0) {
-        m_error = Errno("cannot open", m_path);
+        m_error = problem.empty() ? Errno("cannot open", m_path) : "cannot use " + m_path + ": " + problem;
         return EOpen::Failed;
     }
     fchmod(fd, 0600);
     close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        struct stat info;
+        const std::string log = m_path + suffix;
+        if (lstat(log.c_str(), &info) == 0)
+            if (problem = NotOurOwn(info); !problem.empty()) {
+                m_error = "cannot use " + log + ": " + problem;
+                return EOpen::Failed;
+            }
+    }
     if (m_db.Open(m_path) && m_db.Exec("PRAGMA busy_timeout = 5000") &&
         m_db.Exec("PRAGMA journal_mode = WAL") && m_db.Exec("PRAGMA synchronous = FULL") &&
         m_db.Exec(kSchema))

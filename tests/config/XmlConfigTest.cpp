@@ -530,6 +530,34 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"Markup", "]]> &amp; <x/>", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A save never goes through a link nor replaces what is not our own file:
+// the link and its target, or the other user's file, stay as they were.
+TEST(XmlConfig, ASaveOverALinkOrAnotherUsersFileIsRefused)
+{
+    CTempDir dir;
+    const std::string theirs = Saved + "<root><login><user>theirs</user></login></root>\n";
+    dir.Write("target", theirs);
+    chmod(dir.File("target").c_str(), 0644);
+    std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
+    CXmlConfig config;
+    ASSERT_TRUE(config.LoadFromText(Saved + "<root><login><user>mine</user></login></root>"));
+    EXPECT_FALSE(config.SaveToPath(dir.File("link")));
+    EXPECT_EQ(config.GetErrorText(), "Configuration not saved: " + dir.File("link") + ": it is a symbolic link");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.File("link")), dir.File("target"));
+    EXPECT_EQ(dir.Read("target"), theirs);
+    EXPECT_EQ(ModeOf(dir.File("target")), 0644);
+    if (geteuid() != 0)
+        return; // only root can give a file away
+    ASSERT_EQ(chown(dir.File("target").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(config.LoadFromPath(dir.File("target")));
+    EXPECT_EQ(config.GetErrorText(), "Configuration not used: " + dir.File("target") + " belongs to another user");
+    ASSERT_TRUE(config.LoadFromText(Saved + "<root/>"));
+    EXPECT_FALSE(config.SaveToPath(dir.File("target")));
+    EXPECT_EQ(config.GetErrorText(),
+              "Configuration not saved: " + dir.File("target") + ": it belongs to another user");
+    EXPECT_EQ(dir.Read("target"), theirs);
+}
+
 TEST(XmlConfig, SaveThatFailsHalfWayKeepsTheOldFile)
 {
     CPrivateHome home;

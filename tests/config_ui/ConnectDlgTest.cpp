@@ -410,7 +410,7 @@ TEST_F(ConnectDlgTest, AFailedSaveIsTold)
     });
     EXPECT_EQ(m_messages, (std::vector<QString>{QString::fromStdString(
                               "The login was not saved. Configuration not saved: " + m_dir.File("config") +
-                              ": Is a directory")}));
+                              ": it is not a regular file")}));
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("config")));
     EXPECT_EQ(m_login.user, "new") << "the dialog still ends";
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -141,6 +142,60 @@ TEST(StateStore, AReadOnlyDirectoryIsReported)
     CStateStore store;
     EXPECT_FALSE(store.Open(dir.File("tabulant/state.db"), true));
     EXPECT_NE(store.Error().find("cannot open"), std::string::npos) << store.Error();
+}
+
+// A link, a FIFO or another user's file where the database, its log or its
+// directory goes is refused by name, and whatever it points at is left as it
+// was (as root, a link to /etc/passwd must not make it private).
+TEST(StateStore, WhatIsNotOurOwnFileIsRefusedAndLeftAlone)
+{
+    const struct
+    {
+        const char* name;
+        const char* place; // under tabulant/, "" for the directory itself
+        const char* kind;  // link, fifo, foreign
+        const char* problem;
+    } cases[] = {
+        {"LinkedDatabase", "state.db", "link", "is a symbolic link"},
+        {"LinkedLog", "state.db-wal", "link", "is a symbolic link"},
+        {"LinkedSharedMemory", "state.db-shm", "link", "is a symbolic link"},
+        {"LinkedDirectory", "", "link", "is a symbolic link"},
+        {"FifoDatabase", "state.db", "fifo", "is not a regular file"},
+        {"ForeignDatabase", "state.db", "foreign", "belongs to another user"},
+        {"ForeignLog", "state.db-wal", "foreign", "belongs to another user"},
+        {"ForeignDirectory", "", "foreign", "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.kind) == "foreign" && geteuid() != 0)
+            continue; // only root can give a file away
+        CTempDir dir;
+        dir.Write("target/passwd", "root:x:0:0\n");
+        chmod(dir.File("target/passwd").c_str(), 0644);
+        chmod(dir.File("target").c_str(), 0755);
+        std::filesystem::create_directories(dir.File("tabulant"));
+        const std::string place = std::string(c.place).empty() ? dir.File("tabulant") : dir.File("tabulant/") + c.place;
+        const std::string kind = c.kind;
+        if (kind == "link") {
+            if (std::string(c.place).empty())
+                std::filesystem::remove(place);
+            std::filesystem::create_symlink(dir.File(std::string(c.place).empty() ? "target" : "target/passwd"), place);
+        } else if (kind == "fifo") {
+            ASSERT_EQ(mkfifo(place.c_str(), 0644), 0);
+        } else {
+            if (!std::string(c.place).empty())
+                dir.Write("tabulant/" + std::string(c.place), "");
+            ASSERT_EQ(chown(place.c_str(), 65534, 65534), 0);
+        }
+        CStateStore store;
+        EXPECT_FALSE(store.Open(dir.File("tabulant/state.db"), true));
+        EXPECT_EQ(store.Error(), "cannot use " + place + ": it " + c.problem);
+        EXPECT_FALSE(store.Db().IsOpen());
+        EXPECT_EQ(ModeOf(dir.File("target")), 0755);
+        EXPECT_EQ(ModeOf(dir.File("target/passwd")), 0644);
+        EXPECT_EQ(dir.Read("target/passwd"), "root:x:0:0\n");
+        EXPECT_EQ(Names(dir.File("target"), ""), std::vector<std::string>{"passwd"});
+    }
 }
 
 TEST(StateStore, NoHomeNoStore)
