@@ -19,3 +19,19 @@ bool QueryCatalogueRows(CDBSession& session, const std::string& sql, CatalogueRo
     session.FreeResult();
     return true;
 }
+
+bool ReadCatalogueRows(CDBSession& session, const std::string& sql, CatalogueRows& rows, size_t cells,
+                       std::string& error)
+{
+    if (!QueryCatalogueRows(session, sql, rows)) {
+        error = session.GetErrorText();
+        return false;
+    }
+    // A short row would be read past its end.
+    for (const auto& row : rows)
+        if (row.size() < cells) {
+            error = "The catalogue gave too few columns";
+            return false;
+        }
+    return true;
+}

@@ -8,22 +8,6 @@
 
 namespace {
 
-bool Query(CDBSession& session, const std::string& sql, CatalogueRows& rows, size_t cells,
-           std::string& error)
-{
-    if (!QueryCatalogueRows(session, sql, rows)) {
-        error = session.GetErrorText();
-        return false;
-    }
-    // A short row would be read past its end.
-    for (const auto& row : rows)
-        if (row.size() < cells) {
-            error = "The catalogue gave too few columns";
-            return false;
-        }
-    return true;
-}
-
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
 
 } // namespace
@@ -45,7 +29,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
     const std::string where = "t.TABLE_SCHEMA=" + schema + " AND t.TABLE_NAME=" + name;
     CatalogueRows rows;
 
-    if (!Query(session,
+    if (!ReadCatalogueRows(session,
                "SELECT IFNULL(t.ENGINE, ''), IFNULL(c.CHARACTER_SET_NAME, ''),"
                " IFNULL(t.TABLE_COLLATION, ''), IFNULL(t.CREATE_OPTIONS, ''), t.TABLE_COMMENT,"
                " IFNULL(t.AUTO_INCREMENT, 0) FROM INFORMATION_SCHEMA.TABLES t"
@@ -61,7 +45,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
                   std::strtoull(rows[0][5].c_str(), nullptr, 10)};
 
     // MariaDB lists a column's own CHECK apart, named after the column.
-    if (!Query(session,
+    if (!ReadCatalogueRows(session,
                "SELECT t.COLUMN_NAME, t.COLUMN_TYPE, t.IS_NULLABLE, t.COLUMN_DEFAULT IS NOT NULL,"
                " IFNULL(t.COLUMN_DEFAULT, ''), t.EXTRA, IFNULL(t.GENERATION_EXPRESSION, ''),"
                " t.COLUMN_COMMENT, IFNULL(t.CHARACTER_SET_NAME, ''), IFNULL(t.COLLATION_NAME, ''), " +
@@ -80,7 +64,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
 
     // IGNORED indexes came with MariaDB 10.6.
     const bool hasIgnored = mariaDB && VersionAtLeast(read.serverVersion, 10, 6);
-    if (!Query(session,
+    if (!ReadCatalogueRows(session,
                "SELECT INDEX_NAME, NON_UNIQUE, SEQ_IN_INDEX, COLUMN_NAME, IFNULL(SUB_PART, 0),"
                " IFNULL(COLLATION, ''), INDEX_TYPE, INDEX_COMMENT, " +
                    std::string(hasIgnored ? "IGNORED = 'YES'" : "0") +
@@ -101,7 +85,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
                  " AND t.CONSTRAINT_NAME=c.CONSTRAINT_NAME WHERE " + where +
                  " AND t.CONSTRAINT_TYPE='CHECK';";
     if (!checks.empty()) {
-        if (!Query(session, checks, rows, 2, error))
+        if (!ReadCatalogueRows(session, checks, rows, 2, error))
             return ETableRead::Failed;
         for (const auto& cells : rows)
             read.checks.push_back({cells[0], cells[1]});
@@ -109,7 +93,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
 
     // Foreign keys with the type of the column that holds them, in key order.
     auto foreignKeys = [&](const std::string& condition, std::vector<SForeignKeyColumnRow>& into) {
-        if (!Query(session,
+        if (!ReadCatalogueRows(session,
                    "SELECT t.CONSTRAINT_NAME, t.TABLE_SCHEMA, t.TABLE_NAME, t.COLUMN_NAME, c.COLUMN_TYPE,"
                    " IFNULL(c.COLLATION_NAME, ''), t.REFERENCED_TABLE_SCHEMA, t.REFERENCED_TABLE_NAME,"
                    " t.REFERENCED_COLUMN_NAME, IFNULL(rc.COLUMN_TYPE, ''), IFNULL(rc.COLLATION_NAME, ''),"
@@ -137,7 +121,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
                      read.references))
         return ETableRead::Failed;
 
-    if (!Query(session,
+    if (!ReadCatalogueRows(session,
                "SELECT TRIGGER_NAME FROM INFORMATION_SCHEMA.TRIGGERS WHERE EVENT_OBJECT_SCHEMA=" + schema +
                    " AND EVENT_OBJECT_TABLE=" + name + " ORDER BY TRIGGER_NAME;",
                rows, 1, error))
@@ -152,7 +136,7 @@ ETableRead ReadTableDescription(CDBSession& session, const std::string& table,
 bool CountRows(CDBSession& session, const std::string& sql, uint64_t& count, std::string& error)
 {
     CatalogueRows rows;
-    if (!Query(session, sql, rows, 1, error))
+    if (!ReadCatalogueRows(session, sql, rows, 1, error))
         return false;
     if (rows.size() != 1) {
         error = "No count came back";
@@ -165,7 +149,7 @@ bool CountRows(CDBSession& session, const std::string& sql, uint64_t& count, std
 bool ReadCollations(CDBSession& session, std::vector<SCollationRow>& collations, std::string& error)
 {
     CatalogueRows rows;
-    if (!Query(session,
+    if (!ReadCatalogueRows(session,
                "SELECT CHARACTER_SET_NAME, COLLATION_NAME, IS_DEFAULT = 'Yes' FROM INFORMATION_SCHEMA.COLLATIONS"
                " WHERE CHARACTER_SET_NAME IS NOT NULL ORDER BY CHARACTER_SET_NAME, IS_DEFAULT = 'Yes' DESC,"
                " COLLATION_NAME;",

@@ -191,11 +191,11 @@ BuildOutcome BuildRoutineScript(const RoutineDefinition& routine)
     BuildOutcome outcome;
     const bool isFunction = EqualsNoCase(routine.kind, "FUNCTION");
     if (routine.name.empty()) {
-        outcome.message = "Function name is required";
+        outcome.messages.push_back("Function name is required");
         return outcome;
     }
     if (routine.returnType.empty() && isFunction) {
-        outcome.message = "Function type is required";
+        outcome.messages.push_back("Function type is required");
         return outcome;
     }
     const std::string returnType = AppendLength(routine.returnType, routine.returnLength);
@@ -217,6 +217,7 @@ BuildOutcome BuildRoutineScript(const RoutineDefinition& routine)
     else if (EqualsNoCase(routine.kind, "PROCEDURE"))
         script += std::string("  BEGIN\r\n") + kBodyPlaceholder + "END;";
     outcome.script = std::move(script);
+    outcome.createMode = true;
     return outcome;
 }
 

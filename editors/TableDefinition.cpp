@@ -1373,9 +1373,9 @@ std::string Statement(const std::string& text) { return text + ";\r\n"; }
 
 } // namespace
 
-TableScript TableDefinition::BuildScript(const std::string& nameText, const RowCounter& counter) const
+BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const RowCounter& counter) const
 {
-    TableScript result;
+    BuildOutcome result;
     if (existingName.empty()) {
         result.createMode = true;
         if (nameText.empty()) {

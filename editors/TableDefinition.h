@@ -4,6 +4,7 @@
 // that makes the server's table so. An existing table changes by ALTER
 // TABLE, built from the difference to what was read; its rows stay.
 
+#include "editors/BuildOutcome.h"
 #include "editors/FieldInfo.h"
 
 #include <cstddef>
@@ -105,17 +106,6 @@ struct TableShape
     TableOptions options;
 };
 
-// Outcome of a build: messages to show in order, then at most one script to open.
-struct TableScript
-{
-    std::vector<std::string> messages;
-    std::optional<std::string> script;
-    // The script creates the table anew (a new table, or the rebuild of one
-    // whose change ALTER TABLE cannot make): opening it clears the editor's
-    // unsaved-changes flag.
-    bool createMode = false;
-};
-
 // Reads a count from the server: true with the count, false with the reason.
 using RowCounter = std::function<bool(const std::string& sql, uint64_t& count, std::string& error)>;
 
@@ -160,7 +150,7 @@ struct TableDefinition : TableShape
     // Builds the script with the name-box text; changes nothing. The counter
     // reads, for a change that can lose values, how many it would; without
     // one nothing is counted.
-    TableScript BuildScript(const std::string& nameText, const RowCounter& counter = {}) const;
+    BuildOutcome BuildScript(const std::string& nameText, const RowCounter& counter = {}) const;
 };
 
 // The DEFAULT clause's SQL for a field: a value as a literal (numbers, NULL

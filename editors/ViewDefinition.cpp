@@ -1,35 +1,17 @@
 #include "editors/ViewDefinition.h"
 
-#include "db/DBSession.h"
 #include "db/SqlText.h"
-#include "db/CatalogueRows.h"
+#include "db/ViewDescription.h"
 #include "editors/CommentLine.h"
 
-bool LoadViewDefinition(CDBSession& session, ViewDefinition& view, std::string& error)
+void ViewDefinition::Load(const SViewRow& row)
 {
-    error.clear();
-    // INFORMATION_SCHEMA.VIEWS lists the algorithm on MariaDB only.
-    const std::string sql =
-        std::string("SELECT CHECK_OPTION, VIEW_DEFINITION, ") +
-        (session.IsMariaDB() ? "ALGORITHM" : "''") +
-        ", SECURITY_TYPE, DEFINER, CURRENT_USER() FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_SCHEMA=" +
-        session.EscapeString(session.GetDatabase()) +
-        " AND TABLE_NAME=" + session.EscapeString(view.existingName) + ";";
-    CatalogueRows rows;
-    if (!QueryCatalogueRows(session, sql, rows)) {
-        error = session.GetErrorText();
-        return false;
-    }
-    if (rows.size() != 1 || rows[0].size() < 6)
-        return false;
-    const auto& cells = rows[0];
-    view.checkOption = CheckOptionFromText(cells[0]);
-    view.body = cells[1];
-    view.algorithm = cells[2];
-    view.security = cells[3];
-    view.definer = cells[4];
-    view.replacingUser = cells[5];
-    return true;
+    checkOption = CheckOptionFromText(row.checkOption);
+    body = row.definition;
+    algorithm = row.algorithm;
+    security = row.security;
+    definer = row.definer;
+    replacingUser = row.currentUser;
 }
 
 CheckOption CheckOptionFromText(const std::string& text)
@@ -45,11 +27,11 @@ BuildOutcome BuildViewScript(const std::string& nameText, const ViewDefinition& 
 {
     BuildOutcome outcome;
     if (nameText.empty()) {
-        outcome.message = "Table name is required";
+        outcome.messages.push_back("Table name is required");
         return outcome;
     }
     if (view.body.empty()) {
-        outcome.message = "Script body is required";
+        outcome.messages.push_back("Script body is required");
         return outcome;
     }
     std::string script;
@@ -75,5 +57,6 @@ BuildOutcome BuildViewScript(const std::string& nameText, const ViewDefinition& 
         script += "WITH CASCADED CHECK OPTION";
     script += ";";
     outcome.script = std::move(script);
+    outcome.createMode = true;
     return outcome;
 }

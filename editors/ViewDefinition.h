@@ -1,11 +1,11 @@
 #pragma once
-// The view editor's definition, its loader and its script.
+// The view editor's definition, made from the view's catalogue row, and its script.
 
 #include "editors/BuildOutcome.h"
 
 #include <string>
 
-class CDBSession;
+struct SViewRow;
 
 enum class CheckOption { None, Local, Cascade };
 
@@ -22,13 +22,11 @@ struct ViewDefinition
     // The view's definer and the user whose replace becomes its definer (user@host).
     std::string definer{};
     std::string replacingUser{};
-};
 
-// Reads the view existingName of the current database: its check option, its
-// definition as body, and how the server holds it. Nothing is read when the
-// view is not found exactly once; a failed query also leaves its text in error
-// (empty otherwise). True when found.
-bool LoadViewDefinition(CDBSession& session, ViewDefinition& view, std::string& error);
+    // Takes the check option, the definition as body, and how the server
+    // holds the view from its catalogue row.
+    void Load(const SViewRow& row);
+};
 
 // The check option named by a CHECK_OPTION text: LOCAL, CASCADED, anything else None.
 CheckOption CheckOptionFromText(const std::string& text);

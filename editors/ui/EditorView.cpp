@@ -67,12 +67,12 @@ void CEditorView::Tell(const QString& text)
 
 void CEditorView::OnBuild()
 {
-    const CBuilt built = Build();
+    const BuildOutcome built = Build();
     for (const std::string& message : built.messages)
         Tell(QString::fromStdString(message));
     if (!built.script)
         return;
     m_tabs.OpenQuery(*built.script);
-    if (built.clearsModified)
+    if (built.createMode)
         SetModified(false);
 }

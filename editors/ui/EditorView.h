@@ -5,6 +5,7 @@
 // build's messages and opens its script in a new query tab. Each editor adds
 // its fields and its Build.
 
+#include "editors/BuildOutcome.h"
 #include "editors/ui/EditorForm.h"
 #include "ui/IView.h"
 
@@ -38,24 +39,15 @@ public:
     CEditorForm* Form() const { return m_form; }
 
 protected:
-    struct CBuilt
-    {
-        // Shown in order in message boxes.
-        std::vector<std::string> messages;
-        // Opened in a new query tab.
-        std::optional<std::string> script;
-        // Opening the script clears the unsaved-changes flag.
-        bool clearsModified = true;
-    };
-
     CEditorView(IFrame& frame, ITabOpener& tabs, CDBSession& session);
 
     // Adds the editor's widgets: top is the grid whose first line holds the
     // label, the name box and the build button (columns 0 to 2), layout the
     // form's column below it. Loads an existing object.
     virtual void CreateFields(QGridLayout& top, QVBoxLayout& layout) = 0;
-    // The script and the messages of a build from what the form holds.
-    virtual CBuilt Build() = 0;
+    // The script and the messages of a build from what the form holds: the
+    // messages are shown in message boxes, the script opens in a query tab.
+    virtual BuildOutcome Build() = 0;
     // Where the keyboard goes when the tab opens: the name box.
     virtual QWidget* FirstControl() const;
 

@@ -92,19 +92,14 @@ void CMainProcView::OnDelete()
     FillList();
 }
 
-CEditorView::CBuilt CMainProcView::Build()
+BuildOutcome CMainProcView::Build()
 {
     RoutineDefinition routine = m_routine;
     routine.name = NameBox()->text().toStdString();
     routine.returnType = m_returnType->currentText().toStdString();
     routine.returnLength = m_lengthBox->text().toStdString();
     routine.deterministic = m_deterministic->isChecked();
-    BuildOutcome built = BuildRoutineScript(routine);
-    CBuilt result;
-    if (!built.message.empty())
-        result.messages.push_back(std::move(built.message));
-    result.script = std::move(built.script);
-    return result;
+    return BuildRoutineScript(routine);
 }
 
 void CMainProcView::FillList()

@@ -22,7 +22,7 @@ public:
 
 protected:
     void CreateFields(QGridLayout& top, QVBoxLayout& layout) override;
-    CBuilt Build() override;
+    BuildOutcome Build() override;
 
 private:
     void OnAdd();

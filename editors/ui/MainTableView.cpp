@@ -172,13 +172,12 @@ void CMainTableView::OnMove(int step)
     m_list->selectRow(row + step);
 }
 
-CEditorView::CBuilt CMainTableView::Build()
+BuildOutcome CMainTableView::Build()
 {
     const RowCounter counter = [this](const std::string& sql, uint64_t& count, std::string& error) {
         return CountRows(m_session, sql, count, error);
     };
-    TableScript built = m_definition.BuildScript(NameBox()->text().toStdString(), counter);
-    return {std::move(built.messages), std::move(built.script), built.createMode};
+    return m_definition.BuildScript(NameBox()->text().toStdString(), counter);
 }
 
 void CMainTableView::FillList()

@@ -27,7 +27,7 @@ public:
 
 protected:
     void CreateFields(QGridLayout& top, QVBoxLayout& layout) override;
-    CBuilt Build() override;
+    BuildOutcome Build() override;
     // The field list when the name cannot change.
     QWidget* FirstControl() const override;
 

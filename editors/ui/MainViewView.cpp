@@ -1,5 +1,6 @@
 #include "editors/ui/MainViewView.h"
 
+#include "db/ViewDescription.h"
 #include "editors/ui/EditorForm.h"
 #include "ui/IFrame.h"
 #include "ui/PlainTextEdit.h"
@@ -49,8 +50,11 @@ void CMainViewView::CreateFields(QGridLayout& top, QVBoxLayout& layout)
     if (!m_definition.existingName.empty()) {
         NameBox()->setText(QString::fromStdString(m_definition.existingName));
         NameBox()->setEnabled(false);
+        SViewRow row;
         std::string error;
-        if (!LoadViewDefinition(m_session, m_definition, error) && !error.empty())
+        if (ReadViewRow(m_session, m_definition.existingName, row, error))
+            m_definition.Load(row);
+        else if (!error.empty())
             m_frame.SetStatusText(error);
         if (!m_definition.body.empty())
             m_bodyBox->setPlainText(QString::fromStdString(m_definition.body));
@@ -85,14 +89,9 @@ std::string CMainViewView::BodyText() const
     return m_bodyBox->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
 }
 
-CEditorView::CBuilt CMainViewView::Build()
+BuildOutcome CMainViewView::Build()
 {
     m_definition.checkOption = SelectedCheckOption();
     m_definition.body = BodyText();
-    BuildOutcome built = BuildViewScript(NameBox()->text().toStdString(), m_definition);
-    CBuilt result;
-    if (!built.message.empty())
-        result.messages.push_back(std::move(built.message));
-    result.script = std::move(built.script);
-    return result;
+    return BuildViewScript(NameBox()->text().toStdString(), m_definition);
 }

@@ -18,7 +18,7 @@ public:
 
 protected:
     void CreateFields(QGridLayout& top, QVBoxLayout& layout) override;
-    CBuilt Build() override;
+    BuildOutcome Build() override;
 
 private:
     CheckOption SelectedCheckOption() const;

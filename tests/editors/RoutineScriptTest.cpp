@@ -93,14 +93,14 @@ TEST(RoutineScript, Messages)
 {
     RoutineDefinition noName;
     noName.kind = "PROCEDURE";
-    EXPECT_EQ(BuildRoutineScript(noName).message, "Function name is required");
+    EXPECT_EQ(BuildRoutineScript(noName).messages, std::vector<std::string>{"Function name is required"});
     EXPECT_FALSE(BuildRoutineScript(noName).script);
 
     RoutineDefinition noType;
     noType.kind = "Function";
     noType.name = "f";
     noType.returnLength = "5";
-    EXPECT_EQ(BuildRoutineScript(noType).message, "Function type is required");
+    EXPECT_EQ(BuildRoutineScript(noType).messages, std::vector<std::string>{"Function type is required"});
     EXPECT_FALSE(BuildRoutineScript(noType).script);
 }
 

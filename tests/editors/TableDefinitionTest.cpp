@@ -51,7 +51,7 @@ TableDefinition Existing(const std::string& name, std::vector<SColumnRow> column
 }
 
 // The script without its leading line, which says when the table was read.
-std::string Body(const TableScript& result)
+std::string Body(const BuildOutcome& result)
 {
     if (!result.script)
         return "(no script)";
@@ -69,7 +69,7 @@ TEST(TableScript, NewTableExampleByteForByte)
     table.ToggleKey(0);
     table.AddField(Field("title", "varchar(20)", true, "'x'"));
 
-    const TableScript result = table.BuildScript("t");
+    const BuildOutcome result = table.BuildScript("t");
     // No table is dropped: nothing says one is.
     EXPECT_TRUE(result.messages.empty());
     EXPECT_TRUE(result.createMode);
@@ -125,7 +125,7 @@ TEST(TableScript, ColumnLinesOfACreateScript)
     for (const Case& c : cases) {
         TableDefinition table;
         table.fields = c.fields;
-        const TableScript result = table.BuildScript("n");
+        const BuildOutcome result = table.BuildScript("n");
         ASSERT_TRUE(result.script) << c.expected;
         EXPECT_EQ(*result.script, c.expected);
     }
@@ -150,7 +150,7 @@ TEST(TableScript, MessagesThatPrepareNothing)
     for (const Case& c : cases) {
         TableDefinition table;
         table.fields = c.fields;
-        const TableScript result = table.BuildScript(c.name);
+        const BuildOutcome result = table.BuildScript(c.name);
         EXPECT_EQ(result.messages, (std::vector<std::string>{c.message}));
         EXPECT_FALSE(result.script);
     }
@@ -212,7 +212,7 @@ TEST(TableScript, EditsOfAServerTableBecomeOneAlterTable)
         TableDefinition table = Existing("t", columns, {"id"});
         EXPECT_EQ(table.BuildScript("t").messages, std::vector<std::string>{"No changes is detected"});
         c.edit(table);
-        const TableScript result = table.BuildScript("t");
+        const BuildOutcome result = table.BuildScript("t");
         EXPECT_TRUE(result.messages.empty()) << c.what;
         EXPECT_FALSE(result.createMode) << c.what;
         EXPECT_EQ(Body(result), c.expected) << c.what;
@@ -244,7 +244,7 @@ TEST(TableScript, ChangesTheServerCannotMakeAreRefusedWithTheirReason)
         columns[2].generationExpression = "`a` + 1";
         TableDefinition table = Existing("t", columns, {"id"});
         c.edit(table);
-        const TableScript result = table.BuildScript("t");
+        const BuildOutcome result = table.BuildScript("t");
         EXPECT_EQ(result.messages, std::vector<std::string>{c.message}) << c.what;
         EXPECT_FALSE(result.script) << c.what;
     }

@@ -37,7 +37,7 @@ protected:
     }
 
     // The script of the edits, counting on the server what they may lose.
-    TableScript Build(const TableDefinition& table)
+    BuildOutcome Build(const TableDefinition& table)
     {
         const RowCounter counter = [this](const std::string& sql, uint64_t& count, std::string& error) {
             return CountRows(session, sql, count, error);
@@ -125,7 +125,7 @@ TEST_F(TableRoundTrip, LoadedColumnsRewriteAsTheyWere)
             field.comment += "~";
             table.ReplaceField(i, field);
         }
-        TableScript result = Build(table);
+        BuildOutcome result = Build(table);
         ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
         EXPECT_FALSE(result.createMode);
         std::string status;
@@ -240,7 +240,7 @@ TEST_F(TableRoundTrip, EditsKeepEveryRow)
         ASSERT_EQ(before.size(), 4u);
         TableDefinition table = Load("t");
         c.edit(table);
-        const TableScript result = Build(table);
+        const BuildOutcome result = Build(table);
         ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
         EXPECT_FALSE(result.createMode);
         EXPECT_EQ(result.script->find("DROP TABLE"), std::string::npos);
@@ -285,7 +285,7 @@ TEST_F(TableRoundTrip, ChangesThatWouldCutValuesAreCountedAndRefused)
                 c.edit(field);
                 table.ReplaceField(i, field);
             }
-        const TableScript result = Build(table);
+        const BuildOutcome result = Build(table);
         ASSERT_TRUE(result.script);
         EXPECT_NE(result.script->find(c.comment), std::string::npos) << *result.script;
         EXPECT_NE(result.script->find("STRICT_ALL_TABLES"), std::string::npos);
@@ -331,7 +331,7 @@ TEST_F(TableRoundTrip, ReferencedTablesAlterAndKeepTheKeysOnThem)
     added.allowNull = true;
     customers.AddField(added);
     customers.MoveField(0, 1);
-    TableScript result = Build(customers);
+    BuildOutcome result = Build(customers);
     ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
     std::string status;
     EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
@@ -386,7 +386,7 @@ TEST_F(TableRoundTrip, RebuildCopiesTheRowsAndKeepsABackup)
     plain.generated.clear();
     plain.allowNull = true;
     table.ReplaceField(2, plain);
-    const TableScript result = Build(table);
+    const BuildOutcome result = Build(table);
     ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
     EXPECT_EQ(result.messages, std::vector<std::string>{"Note, that previous table wiil be dropped."});
     EXPECT_EQ(result.script->rfind("-- Rebuilds table `t` as read at ", 0), 0u) << *result.script;

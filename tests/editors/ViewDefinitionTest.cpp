@@ -35,9 +35,11 @@ TEST(ViewScript, ScriptsByCheckOption)
     for (const Case& c : cases) {
         ViewDefinition view{c.existingName, c.option, c.body};
         const BuildOutcome outcome = BuildViewScript(c.nameText, view);
-        EXPECT_TRUE(outcome.message.empty());
+        EXPECT_TRUE(outcome.messages.empty());
         ASSERT_TRUE(outcome.script);
         EXPECT_EQ(*outcome.script, c.expected);
+        // The view is created or replaced whole: opening the script clears the editor's flag.
+        EXPECT_TRUE(outcome.createMode);
     }
 }
 
@@ -68,10 +70,10 @@ TEST(ViewScript, ReplaceCarriesHowTheServerHoldsTheView)
 TEST(ViewScript, MissingNameOrBody)
 {
     const BuildOutcome noName = BuildViewScript("", ViewDefinition{"", CheckOption::None, "select 1"});
-    EXPECT_EQ(noName.message, "Table name is required");
+    EXPECT_EQ(noName.messages, std::vector<std::string>{"Table name is required"});
     EXPECT_FALSE(noName.script);
     const BuildOutcome noBody = BuildViewScript("v", ViewDefinition{"", CheckOption::Local, ""});
-    EXPECT_EQ(noBody.message, "Script body is required");
+    EXPECT_EQ(noBody.messages, std::vector<std::string>{"Script body is required"});
     EXPECT_FALSE(noBody.script);
 }
 

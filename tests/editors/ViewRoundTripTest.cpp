@@ -1,3 +1,4 @@
+#include "db/ViewDescription.h"
 #include "editors/ViewDefinition.h"
 #include "tests/db/DBFixture.h"
 
@@ -24,12 +25,14 @@ protected:
     {
         ViewDefinition view;
         view.existingName = name;
+        SViewRow row;
         std::string error;
-        EXPECT_TRUE(LoadViewDefinition(session, view, error));
+        EXPECT_TRUE(ReadViewRow(session, name, row, error));
         EXPECT_EQ(error, "");
+        view.Load(row);
         EXPECT_EQ(view.checkOption, expectedOption);
         const BuildOutcome outcome = BuildViewScript(name, view);
-        EXPECT_TRUE(outcome.script) << outcome.message;
+        EXPECT_TRUE(outcome.script) << ::testing::PrintToString(outcome.messages);
         return outcome.script.value_or("");
     }
 };
@@ -101,17 +104,16 @@ TEST_F(ViewRoundTrip, FailedReplaceKeepsTheView)
 
 TEST_F(ViewRoundTrip, MissingViewOrFailedQueryReadsNothing)
 {
-    ViewDefinition view;
-    view.existingName = "no_view";
+    SViewRow row;
     std::string error = "z";
-    EXPECT_FALSE(LoadViewDefinition(session, view, error));
-    EXPECT_EQ(view.checkOption, CheckOption::None);
-    EXPECT_EQ(view.body, "");
-    EXPECT_EQ(view.security, "");
+    EXPECT_FALSE(ReadViewRow(session, "no_view", row, error));
+    EXPECT_EQ(row.checkOption, "");
+    EXPECT_EQ(row.definition, "");
+    EXPECT_EQ(row.security, "");
     EXPECT_EQ(error, "");
 
     session.Close();
-    EXPECT_FALSE(LoadViewDefinition(session, view, error));
+    EXPECT_FALSE(ReadViewRow(session, "no_view", row, error));
     EXPECT_EQ(error, "MySql is not initialized");
 }
 
