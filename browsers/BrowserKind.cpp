@@ -2,6 +2,7 @@
 
 #include "db/Catalogue.h"
 #include "db/DBSession.h"
+#include "db/RoutineDescription.h"
 #include "db/SqlText.h"
 #include "editors/RoutineDefinition.h"
 #include "editors/ui/MainProcView.h"
@@ -92,9 +93,10 @@ CEditorTab RoutineEditor(CBrowserContext& context, const std::string& name)
 
 void EditRoutine(const CBrowserKind&, CBrowserContext& context, const std::string& name)
 {
+    SRoutineDescription description;
     std::string error;
-    if (std::optional<std::string> script = BuildRoutineRecreateScript(context.session, name, error))
-        context.tabs.OpenQuery(*script);
+    if (ReadRoutineDescription(context.session, name, description, error))
+        context.tabs.OpenQuery(BuildRoutineRecreateScript(name, description, context.session.IsMariaDB()));
     else if (!error.empty())
         context.frame.SetStatusText(error);
 }
@@ -103,7 +105,7 @@ void DropRoutine(const CBrowserKind&, CBrowserContext& context, const std::strin
 {
     std::string type;
     std::string error;
-    if (LookUpRoutineType(context.session, name, type, error))
+    if (ReadRoutineType(context.session, name, type, error))
         // The type as a row text: the type followed by a tab.
         context.tabs.OpenQuery("DROP " + RowText({{type}}) + " " + QuoteIdentifier(name) + ";");
     else if (!error.empty())

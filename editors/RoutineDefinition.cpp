@@ -1,8 +1,7 @@
 #include "editors/RoutineDefinition.h"
 
-#include "db/DBSession.h"
+#include "db/RoutineDescription.h"
 #include "db/SqlText.h"
-#include "db/CatalogueRows.h"
 #include "editors/TypeNames.h"
 
 #include <algorithm>
@@ -11,32 +10,6 @@
 namespace {
 
 const char* const kBodyPlaceholder = "-- write your routine body here\r\n";
-
-// mysql.proc missing (1146) or not readable (1142 table, 1044 database).
-bool ProcTableUnavailable(unsigned error)
-{
-    return error == 1146 || error == 1142 || error == 1044;
-}
-
-// Runs the mysql.proc statement, or the INFORMATION_SCHEMA one when mysql.proc
-// cannot be read. A failure leaves its text in error.
-bool QueryRoutineRows(CDBSession& session, const std::string& procSql,
-                      const std::string& schemaSql, CatalogueRows& rows, bool& fromSchema,
-                      std::string& error)
-{
-    fromSchema = false;
-    if (QueryCatalogueRows(session, procSql, rows))
-        return true;
-    if (!ProcTableUnavailable(session.GetLastErrorNumber())) {
-        error = session.GetErrorText();
-        return false;
-    }
-    fromSchema = true;
-    if (QueryCatalogueRows(session, schemaSql, rows))
-        return true;
-    error = session.GetErrorText();
-    return false;
-}
 
 // A type as the schema tables list it, with its character set and collation.
 std::string SchemaTypeText(const std::string& type, const std::string& charset,
@@ -67,66 +40,21 @@ bool HasMode(const std::string& modes, std::string_view word)
 
 // The parameter list as INFORMATION_SCHEMA lists it; a procedure's parameters
 // are written as its sql_mode reads them (ORACLE: the mode after the name).
-bool LoadParamsFromSchema(CDBSession& session, const std::string& name, StoredRoutine& routine,
-                          std::string& error)
+std::string ParamList(const std::vector<SParameterRow>& parameters, bool isFunction, bool oracle)
 {
-    const std::string sql =
-        "SELECT IFNULL(PARAMETER_MODE, ''), PARAMETER_NAME, DTD_IDENTIFIER,"
-        " IFNULL(CHARACTER_SET_NAME, ''), IFNULL(COLLATION_NAME, '')"
-        " FROM INFORMATION_SCHEMA.PARAMETERS WHERE SPECIFIC_SCHEMA=" +
-        session.EscapeString(session.GetDatabase()) +
-        " AND SPECIFIC_NAME=" + session.EscapeString(name) +
-        " AND ROUTINE_TYPE=" + session.EscapeString(routine.kind) +
-        " AND ORDINAL_POSITION>0 ORDER BY ORDINAL_POSITION;";
-    CatalogueRows rows;
-    if (!QueryCatalogueRows(session, sql, rows)) {
-        error = session.GetErrorText();
-        return false;
-    }
-    const bool isFunction = EqualsNoCase(routine.kind, "FUNCTION");
-    const bool oracle = routine.sqlMode && HasMode(*routine.sqlMode, "ORACLE");
-    routine.paramList.clear();
-    for (const auto& cells : rows) {
-        if (cells.size() < 5)
-            continue;
-        if (!routine.paramList.empty())
-            routine.paramList += ", ";
-        const std::string type = SchemaTypeText(cells[2], cells[3], cells[4]);
+    std::string list;
+    for (const SParameterRow& parameter : parameters) {
+        if (!list.empty())
+            list += ", ";
+        const std::string type = SchemaTypeText(parameter.type, parameter.charset, parameter.collation);
         if (isFunction)
-            routine.paramList += QuoteIdentifier(cells[1]) + " " + type;
+            list += QuoteIdentifier(parameter.name) + " " + type;
         else if (oracle)
-            routine.paramList += QuoteIdentifier(cells[1]) + " " + cells[0] + " " + type;
+            list += QuoteIdentifier(parameter.name) + " " + parameter.mode + " " + type;
         else
-            routine.paramList += cells[0] + " " + QuoteIdentifier(cells[1]) + " " + type;
+            list += parameter.mode + " " + QuoteIdentifier(parameter.name) + " " + type;
     }
-    return true;
-}
-
-// The kind, return text, body and parameter list of a routine's INFORMATION_SCHEMA
-// row (the columns of LoadStoredRoutine's schema statement), routine.sqlMode
-// already read. False when the definition is hidden: from users who neither own
-// the routine nor may read mysql.proc.
-bool ReadSchemaTexts(CDBSession& session, const std::string& name,
-                     const std::vector<std::string>& cells, StoredRoutine& routine,
-                     std::string& error)
-{
-    if (cells.size() < 7 || cells[5] == "1")
-        return false;
-    routine.kind = cells[0];
-    routine.returns = cells[2].empty() ? std::string() : SchemaTypeText(cells[2], cells[3], cells[4]);
-    routine.body = cells[6];
-    return LoadParamsFromSchema(session, name, routine, error);
-}
-
-// Character sets whose texts are the same bytes for the server: the same one,
-// or two names of UTF-8 (utf8mb3 is a subset of utf8mb4).
-bool SameEncoding(const std::string& a, const std::string& b)
-{
-    auto utf8 = [](const std::string& name) {
-        return EqualsNoCase(name, "utf8") || EqualsNoCase(name, "utf8mb3") ||
-               EqualsNoCase(name, "utf8mb4");
-    };
-    return a.empty() || EqualsNoCase(a, b) || (utf8(a) && utf8(b));
+    return list;
 }
 
 // Past an identifier of SHOW CREATE's text at pos: quoted with ` or ", or bare
@@ -168,22 +96,6 @@ bool DeclaresAggregate(std::string_view text)
     return text.substr(pos).starts_with("AGGREGATE ");
 }
 
-// INFORMATION_SCHEMA does not tell an aggregate function; SHOW CREATE does, to
-// the same users who may read the definition.
-bool ReadAggregateFromShowCreate(CDBSession& session, const std::string& name, bool& aggregate,
-                                 std::string& error)
-{
-    CatalogueRows rows;
-    if (!QueryCatalogueRows(session, "SHOW CREATE FUNCTION " + QuoteIdentifier(session.GetDatabase()) +
-                                         "." + QuoteIdentifier(name) + ";",
-                            rows)) {
-        error = session.GetErrorText();
-        return false;
-    }
-    aggregate = rows.size() == 1 && rows[0].size() > 2 && DeclaresAggregate(rows[0][2]);
-    return true;
-}
-
 } // namespace
 
 BuildOutcome BuildRoutineScript(const RoutineDefinition& routine)
@@ -221,95 +133,44 @@ BuildOutcome BuildRoutineScript(const RoutineDefinition& routine)
     return outcome;
 }
 
-bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRoutine& routine,
-                       std::string& error)
+void StoredRoutine::Load(const SRoutineDescription& description)
 {
-    routine = {};
-    error.clear();
-    const std::string database = session.EscapeString(session.GetDatabase());
-    const std::string literal = session.EscapeString(name);
-    const std::string procSql =
-        // Quoted: BODY is a reserved word under sql_mode ORACLE.
-        "SELECT `type`, `is_deterministic`, `param_list`, `returns`, `body`, `sql_data_access`,"
-        " `security_type`, `comment`, `aggregate`, `sql_mode`, IFNULL(`character_set_client`, ''),"
-        " @@SESSION.character_set_client FROM mysql.proc WHERE `db`=" + database +
-        " AND `name`=" + literal + ";";
-    const std::string schemaSql =
-        "SELECT ROUTINE_TYPE, IS_DETERMINISTIC, IFNULL(DTD_IDENTIFIER, ''),"
-        " IFNULL(CHARACTER_SET_NAME, ''), IFNULL(COLLATION_NAME, ''),"
-        " ROUTINE_DEFINITION IS NULL, IFNULL(ROUTINE_DEFINITION, ''), SQL_DATA_ACCESS,"
-        " SECURITY_TYPE, ROUTINE_COMMENT, SQL_MODE FROM INFORMATION_SCHEMA.ROUTINES"
-        " WHERE ROUTINE_SCHEMA=" + database + " AND ROUTINE_NAME=" + literal + ";";
-    CatalogueRows rows;
-    bool fromSchema = false;
-    if (!QueryRoutineRows(session, procSql, schemaSql, rows, fromSchema, error) || rows.size() != 1)
-        return false;
-    const auto& cells = rows[0];
+    *this = {};
     std::string comment;
-    if (!fromSchema) {
-        if (cells.size() < 12)
-            return false;
-        routine.kind = cells[0];
-        routine.deterministic = EqualsNoCase(cells[1], "YES");
-        routine.dataAccess = cells[5];
-        std::replace(routine.dataAccess.begin(), routine.dataAccess.end(), '_', ' ');
-        routine.securityInvoker = EqualsNoCase(cells[6], "INVOKER");
-        comment = cells[7];
-        routine.aggregate = EqualsNoCase(cells[8], "GROUP");
-        routine.sqlMode = cells[9];
-        if (SameEncoding(cells[10], cells[11])) {
-            routine.paramList = cells[2];
-            routine.returns = cells[3];
-            routine.body = cells[4];
-        } else {
-            // The stored bytes are in the character set of the connection that created
-            // the routine; the catalogue hands the texts over in the session's.
-            if (!QueryCatalogueRows(session, schemaSql, rows)) {
-                error = session.GetErrorText();
-                return false;
-            }
-            if (rows.size() != 1 || !ReadSchemaTexts(session, name, rows[0], routine, error))
-                return false;
+    if (description.fromProc) {
+        const SProcRow& proc = description.proc;
+        kind = proc.type;
+        deterministic = EqualsNoCase(proc.isDeterministic, "YES");
+        dataAccess = proc.sqlDataAccess;
+        std::replace(dataAccess.begin(), dataAccess.end(), '_', ' ');
+        securityInvoker = EqualsNoCase(proc.securityType, "INVOKER");
+        comment = proc.comment;
+        aggregate = EqualsNoCase(proc.aggregate, "GROUP");
+        sqlMode = proc.sqlMode;
+        paramList = proc.paramList;
+        returns = proc.returns;
+        body = proc.body;
+    }
+    if (description.fromSchema) {
+        const SRoutineSchemaRow& schema = description.schema;
+        kind = schema.type;
+        returns = schema.returnType.empty()
+                      ? std::string()
+                      : SchemaTypeText(schema.returnType, schema.returnCharset, schema.returnCollation);
+        body = schema.definition;
+        if (!description.fromProc) {
+            sqlMode = schema.sqlMode;
+            deterministic = EqualsNoCase(schema.isDeterministic, "YES");
+            dataAccess = schema.sqlDataAccess;
+            securityInvoker = EqualsNoCase(schema.securityType, "INVOKER");
+            comment = schema.comment;
+            aggregate = EqualsNoCase(kind, "FUNCTION") && DeclaresAggregate(description.showCreate);
         }
-    } else {
-        if (cells.size() < 11)
-            return false;
-        routine.sqlMode = cells[10];
-        if (!ReadSchemaTexts(session, name, cells, routine, error))
-            return false;
-        routine.deterministic = EqualsNoCase(cells[1], "YES");
-        routine.dataAccess = cells[7];
-        routine.securityInvoker = EqualsNoCase(cells[8], "INVOKER");
-        comment = cells[9];
-        if (EqualsNoCase(routine.kind, "FUNCTION") &&
-            !ReadAggregateFromShowCreate(session, name, routine.aggregate, error))
-            return false;
+        paramList = ParamList(description.parameters, EqualsNoCase(kind, "FUNCTION"),
+                              sqlMode && HasMode(*sqlMode, "ORACLE"));
     }
     if (!comment.empty())
-        routine.commentLiteral = SqlStringLiteral(comment, HasMode(*routine.sqlMode, "NO_BACKSLASH_ESCAPES"));
-    return true;
-}
-
-bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string& type,
-                       std::string& error)
-{
-    type.clear();
-    error.clear();
-    const std::string database = session.EscapeString(session.GetDatabase());
-    const std::string literal = session.EscapeString(name);
-    CatalogueRows rows;
-    bool fromSchema = false;
-    if (!QueryRoutineRows(session,
-                          "SELECT type FROM mysql.proc WHERE db=" + database + " AND name=" +
-                              literal + ";",
-                          "SELECT ROUTINE_TYPE FROM INFORMATION_SCHEMA.ROUTINES WHERE ROUTINE_SCHEMA=" +
-                              database + " AND ROUTINE_NAME=" + literal + ";",
-                          rows, fromSchema, error))
-        return false;
-    if (rows.size() != 1 || rows[0].empty())
-        return false;
-    type = rows[0][0];
-    return true;
+        commentLiteral = SqlStringLiteral(comment, HasMode(*sqlMode, "NO_BACKSLASH_ESCAPES"));
 }
 
 std::string FormatRoutineRecreateScript(const std::string& name, const StoredRoutine& routine,
@@ -352,11 +213,10 @@ std::string FormatRoutineRecreateScript(const std::string& name, const StoredRou
     return script;
 }
 
-std::optional<std::string> BuildRoutineRecreateScript(CDBSession& session, const std::string& name,
-                                                      std::string& error)
+std::string BuildRoutineRecreateScript(const std::string& name, const SRoutineDescription& description,
+                                       bool mariaDB)
 {
     StoredRoutine routine;
-    if (!LoadStoredRoutine(session, name, routine, error))
-        return std::nullopt;
-    return FormatRoutineRecreateScript(name, routine, session.IsMariaDB());
+    routine.Load(description);
+    return FormatRoutineRecreateScript(name, routine, mariaDB);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Routine definitions: the new-routine skeleton and the re-create script of a
-// stored routine.
+// stored routine, made from its catalogue rows.
 
 #include "editors/BuildOutcome.h"
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CDBSession;
+struct SRoutineDescription;
 
 struct ParamInfo
 {
@@ -48,19 +48,10 @@ struct StoredRoutine
     // The sql_mode the routine was created under; the script sets it around the
     // CREATE and restores the session's after it. Unknown: nothing set.
     std::optional<std::string> sqlMode;
+
+    // The routine as its catalogue rows give it.
+    void Load(const SRoutineDescription& description);
 };
-
-// Reads a routine of the current database from mysql.proc, or from
-// INFORMATION_SCHEMA when mysql.proc cannot be read. True when exactly one
-// routine of that name was found; a failed query leaves its text in error.
-bool LoadStoredRoutine(CDBSession& session, const std::string& name, StoredRoutine& routine,
-                       std::string& error);
-
-// The type (PROCEDURE or FUNCTION) of the one routine of that name in the
-// current database, read as LoadStoredRoutine reads. False when there is no
-// such routine or several, or the query failed (its text is then in error).
-bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string& type,
-                       std::string& error);
 
 // The script that re-creates a stored routine under the given name: CREATE OR
 // REPLACE when createOrReplace, else DROP then CREATE, under the routine's
@@ -68,8 +59,7 @@ bool LookUpRoutineType(CDBSession& session, const std::string& name, std::string
 std::string FormatRoutineRecreateScript(const std::string& name, const StoredRoutine& routine,
                                         bool createOrReplace);
 
-// Loads the routine and formats its re-create script (CREATE OR REPLACE on
-// MariaDB); nothing when it is not found exactly once (a failed query leaves
-// its text in error).
-std::optional<std::string> BuildRoutineRecreateScript(CDBSession& session, const std::string& name,
-                                                      std::string& error);
+// The re-create script of the routine its catalogue rows describe (CREATE OR
+// REPLACE on MariaDB).
+std::string BuildRoutineRecreateScript(const std::string& name, const SRoutineDescription& description,
+                                       bool mariaDB);

@@ -1,10 +1,21 @@
+#include "db/RoutineDescription.h"
 #include "editors/RoutineDefinition.h"
 #include "tests/db/DBFixture.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The re-create script as Edit opens it: the routine's rows read, then its script.
+std::optional<std::string> RecreateScript(CDBSession& session, const std::string& name, std::string& error)
+{
+    SRoutineDescription description;
+    if (!ReadRoutineDescription(session, name, description, error))
+        return std::nullopt;
+    return BuildRoutineRecreateScript(name, description, session.IsMariaDB());
+}
 
 struct FixtureRoutine
 {
@@ -155,7 +166,7 @@ void ExpectCp1251FunctionRecreated(CDBSession& session, const std::string& datab
     const std::vector<std::string> stored = StoredForm(database, "f_cyr");
 
     std::string error;
-    const std::optional<std::string> script = BuildRoutineRecreateScript(session, "f_cyr", error);
+    const std::optional<std::string> script = RecreateScript(session, "f_cyr", error);
     ASSERT_TRUE(script) << error;
     std::string status;
     CQueryResult result;
@@ -183,7 +194,7 @@ TEST_F(RoutineRoundTrip, RecreateScriptKeepsTheStoredDefinition)
 
         std::string error;
         const std::optional<std::string> script =
-            BuildRoutineRecreateScript(session, fixture.name, error);
+            RecreateScript(session, fixture.name, error);
         ASSERT_TRUE(script) << error;
         EXPECT_NE(script->find("\r\nCREATE OR REPLACE "), std::string::npos) << *script;
         std::string status;
@@ -210,9 +221,9 @@ TEST_F(RoutineRoundTrip, LookUpsKeepToTheCurrentDatabase)
                        "CREATE FUNCTION `" + Database() + "`.twin() RETURNS INT RETURN 2;");
 
     std::string type, error;
-    EXPECT_TRUE(LookUpRoutineType(session, "dup", type, error));
+    EXPECT_TRUE(ReadRoutineType(session, "dup", type, error));
     EXPECT_EQ(type, "FUNCTION");
-    const std::optional<std::string> script = BuildRoutineRecreateScript(session, "dup", error);
+    const std::optional<std::string> script = RecreateScript(session, "dup", error);
     ASSERT_TRUE(script) << error;
     const std::vector<std::string> created =
         test_server::AdminRows("SELECT sql_mode FROM mysql.proc WHERE db='" + Database() + "'");
@@ -228,19 +239,19 @@ TEST_F(RoutineRoundTrip, LookUpsKeepToTheCurrentDatabase)
     // Only in another database, or both a procedure and a function here: nothing.
     for (const char* name : {"elsewhere", "twin", "missing"}) {
         error = "x";
-        EXPECT_FALSE(LookUpRoutineType(session, name, type, error)) << name;
+        EXPECT_FALSE(ReadRoutineType(session, name, type, error)) << name;
         EXPECT_EQ(type, "") << name;
         EXPECT_EQ(error, "") << name;
         error = "x";
-        EXPECT_FALSE(BuildRoutineRecreateScript(session, name, error)) << name;
+        EXPECT_FALSE(RecreateScript(session, name, error)) << name;
         EXPECT_EQ(error, "") << name;
     }
     test_server::DropDatabase(other);
 
     session.Close();
-    EXPECT_FALSE(BuildRoutineRecreateScript(session, "dup", error));
+    EXPECT_FALSE(RecreateScript(session, "dup", error));
     EXPECT_EQ(error, "MySql is not initialized");
-    EXPECT_FALSE(LookUpRoutineType(session, "dup", type, error));
+    EXPECT_FALSE(ReadRoutineType(session, "dup", type, error));
     EXPECT_EQ(error, "MySql is not initialized");
 }
 
@@ -280,10 +291,10 @@ TEST_F(LimitedRoutineRoundTrip, RecreateScriptKeepsTheDefinition)
         const std::string mode = SessionMode(session);
 
         std::string type, error;
-        EXPECT_TRUE(LookUpRoutineType(session, fixture.name, type, error));
+        EXPECT_TRUE(ReadRoutineType(session, fixture.name, type, error));
         EXPECT_NE(fixture.create.find(type + " " + fixture.name + "("), std::string::npos) << type;
         const std::optional<std::string> script =
-            BuildRoutineRecreateScript(session, fixture.name, error);
+            RecreateScript(session, fixture.name, error);
         ASSERT_TRUE(script) << error;
         std::string text;
         CQueryResult result;
@@ -304,9 +315,9 @@ TEST_F(LimitedRoutineRoundTrip, HiddenDefinitionGivesNoScriptButATypeForDrop)
     test_server::Admin("CREATE DEFINER='tabulant_admin'@'127.0.0.1' PROCEDURE `" + m_database +
                        "`.theirs() SELECT 1");
     std::string type, error;
-    EXPECT_FALSE(BuildRoutineRecreateScript(session, "theirs", error));
+    EXPECT_FALSE(RecreateScript(session, "theirs", error));
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(LookUpRoutineType(session, "theirs", type, error));
+    EXPECT_TRUE(ReadRoutineType(session, "theirs", type, error));
     EXPECT_EQ(type, "PROCEDURE");
 }
 
