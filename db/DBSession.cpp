@@ -585,6 +585,7 @@ bool CDBSession::FetchColumns(std::vector<CResultColumn>& columns)
         column.isNumeric = IS_NUM(field.type);
         column.table.assign(field.org_table, field.org_table_length);
         column.baseName.assign(field.org_name, field.org_name_length);
+        column.database.assign(field.db, field.db_length);
         columns.push_back(std::move(column));
     }
     return true;

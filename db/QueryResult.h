@@ -22,9 +22,11 @@ struct CResultColumn
     bool isBinary = false;
     // A numeric type.
     bool isNumeric = false;
-    // The table and column the values come from; empty for an expression.
+    // The table and column the values come from, and the table's database;
+    // empty for an expression.
     std::string table = {};
     std::string baseName = {};
+    std::string database = {};
 };
 
 using CResultRow = std::vector<CCell>;

@@ -1,17 +1,16 @@
 #pragma once
 // Exports a statement's whole result to a file: the statement runs again on a
 // connection of its own, in a read-only transaction, and its rows stream from
-// the server into the file as CSV or JSON lines, so memory stays flat however
-// many rows come. The file is written under a temporary name beside the
-// target and renamed at the end: a cancelled or failed export leaves nothing
-// with the target's name.
+// the server into the file as CSV, JSON lines or SQL INSERT statements, so
+// memory stays flat however many rows come. The file is written under a
+// temporary name beside the target and renamed at the end: a cancelled or
+// failed export leaves nothing with the target's name.
 
-#include "db/DBSession.h"
+#include "db/CancellableSession.h"
+#include "db/ExportStream.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@ enum class EExportFormat
 {
     Csv,
     JsonLines,
+    Sql,
 };
 
 struct CExportRequest
@@ -28,6 +28,9 @@ struct CExportRequest
     std::string path;
     EExportFormat format = EExportFormat::Csv;
     char separator = ',';
+    // SQL: the INSERTs go into the table all columns come from (else
+    // `result`), preceded by its CREATE TABLE when asked and there is one.
+    bool createTable = false;
 };
 
 struct CExportOutcome
@@ -47,24 +50,25 @@ struct CExportOutcome
 class CResultExport
 {
 public:
-    // Rows written between two progress calls.
-    static constexpr uint64_t kProgressRows = 16384;
-
     // Runs the export on the calling thread; progress hears the rows written so far.
     CExportOutcome Run(const CExportRequest& request, const std::function<void(uint64_t)>& progress = {});
     // From any thread: Run ends soon after, as cancelled. The connection is
     // cut, so even a statement the server is still working on stops at once.
-    void Cancel();
+    void Cancel() { m_link.Cancel(); }
+
+    // The outcome of an export that stopped or ended: cancelled, done once
+    // the file has its name, or failed with the reason.
+    static CExportOutcome Finish(const std::string& path, bool written, bool cancelled, CExportStream& stream,
+                                 std::string error);
 
 private:
     // Connects, starts the read-only transaction and the statement; false with the reason.
-    bool Open(CDBSession& session, const CExportRequest& request, std::vector<CResultColumn>& columns,
-              unsigned long& threadId, std::string& error);
-    bool Cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
-    // The socket the cancel cuts (-1: none), set under the mutex.
-    void PublishSocket(int socket);
+    bool Open(const CExportRequest& request, std::vector<CResultColumn>& columns, std::string& error);
+    // The SQL script's head and the table's CREATE TABLE when asked; the
+    // table the rows go into, its columns, and the cells that go there.
+    bool StartScript(const CExportRequest& request, const std::vector<CResultColumn>& columns,
+                     std::string& buffer, std::string& table, std::vector<std::string>& names,
+                     std::vector<size_t>& cells, std::string& error);
 
-    std::atomic<bool> m_cancel{false};
-    std::mutex m_mutex;
-    int m_socket = -1;
+    CCancellableSession m_link;
 };

@@ -2,7 +2,9 @@
 
 #include "db/DBSession.h"
 #include "db/SqlText.h"
+#include "db/StatementSplitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,6 +150,21 @@ bool IsPlainNumber(std::string_view text)
 
 } // namespace
 
+void AppendSqlLiteral(std::string& out, const CResultColumn& column, const CCell& cell, const SqlModes& modes)
+{
+    if (cell.isNull) {
+        out += "NULL";
+    } else if (column.isBinary) {
+        out += "X'";
+        AppendHexDigits(out, cell.bytes);
+        out += '\'';
+    } else if (column.isNumeric && IsPlainNumber(cell.bytes)) {
+        out += cell.bytes;
+    } else {
+        AppendStringLiteral(out, cell.bytes, modes);
+    }
+}
+
 std::string HexText(std::string_view bytes)
 {
     std::string text = "0x";
@@ -242,21 +259,11 @@ std::string InsertStatement(const std::vector<CResultColumn>& columns, const CRe
         statement += QuoteIdentifier(!table.empty() && !column.baseName.empty() ? column.baseName : column.name);
     }
     statement += ") VALUES (";
+    const SqlModes modes{.noBackslashEscapes = session.ServerHasNoBackslashEscapes()};
     for (size_t i = 0; i < columns.size() && i < row.size(); ++i) {
-        const CCell& cell = row[i];
         if (i)
             statement += ", ";
-        if (cell.isNull) {
-            statement += "NULL";
-        } else if (columns[i].isBinary) {
-            statement += "X'";
-            AppendHexDigits(statement, cell.bytes);
-            statement += '\'';
-        } else if (columns[i].isNumeric && IsPlainNumber(cell.bytes)) {
-            statement += cell.bytes;
-        } else {
-            statement += session.EscapeString(cell.bytes);
-        }
+        AppendSqlLiteral(statement, columns[i], row[i], modes);
     }
     statement += ");";
     return statement;

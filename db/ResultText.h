@@ -9,6 +9,7 @@
 #include <vector>
 
 class CDBSession;
+struct SqlModes;
 
 // "0x" followed by the bytes as upper-case hex digits.
 std::string HexText(std::string_view bytes);
@@ -31,6 +32,11 @@ void AppendJsonLine(std::string& out, const std::vector<CResultColumn>& columns,
 void AppendClipboardCell(std::string& out, const CResultColumn& column, const CCell& cell,
                          const std::string& nullText);
 void AppendClipboardText(std::string& out, const std::string& text);
+
+// The cell as an SQL literal read back as the same value by a server under
+// the modes: NULL; binary values as X'..'; numbers bare; every other value
+// as a string, escaped for the modes.
+void AppendSqlLiteral(std::string& out, const CResultColumn& column, const CCell& cell, const SqlModes& modes);
 
 // One INSERT statement for the row, ending in ";": the table the columns come
 // from when they all share one (else `result`), names backquoted, values as

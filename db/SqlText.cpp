@@ -1,5 +1,7 @@
 #include "db/SqlText.h"
 
+#include "db/StatementSplitter.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -80,27 +82,36 @@ std::string SqlName(std::string_view name)
     return QuoteIdentifier(name);
 }
 
+void AppendStringLiteral(std::string& out, std::string_view text, const SqlModes& modes)
+{
+    const std::string_view special = modes.noBackslashEscapes ? std::string_view("'")
+                                                              : std::string_view("'\"\\\0\n\r\x1A", 7);
+    out += '\'';
+    for (size_t at = 0; at < text.size();) {
+        const size_t stop = std::min(text.find_first_of(special, at), text.size());
+        out.append(text, at, stop - at);
+        if (stop == text.size())
+            break;
+        switch (text[stop]) {
+        case '\'': out += modes.noBackslashEscapes ? "''" : "\\'"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\0': out += "\\0"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += "\\Z"; break;
+        }
+        at = stop + 1;
+    }
+    out += '\'';
+}
+
 std::string SqlStringLiteral(std::string_view text, bool noBackslashEscapes)
 {
-    std::string literal = "'";
-    for (const char c : text) {
-        if (c == '\'') {
-            literal += noBackslashEscapes ? "''" : "\\'";
-        } else if (noBackslashEscapes) {
-            literal += c;
-        } else {
-            switch (c) {
-            case '\0': literal += "\\0"; break;
-            case '\n': literal += "\\n"; break;
-            case '\r': literal += "\\r"; break;
-            case '\\': literal += "\\\\"; break;
-            case '"': literal += "\\\""; break;
-            case '\x1a': literal += "\\Z"; break;
-            default: literal += c; break;
-            }
-        }
-    }
-    return literal + "'";
+    std::string literal;
+    literal.reserve(text.size() + 2);
+    AppendStringLiteral(literal, text, SqlModes{.noBackslashEscapes = noBackslashEscapes});
+    return literal;
 }
 
 bool VersionAtLeast(std::string_view version, int major, int minor, int patch)

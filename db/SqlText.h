@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct SqlModes;
+
 // A backquoted identifier, backquotes inside doubled.
 std::string QuoteIdentifier(std::string_view name);
 
@@ -17,8 +19,11 @@ std::string SqlName(std::string_view name);
 // Whether the word is one of MySQL's or MariaDB's reserved words (any case).
 bool IsReservedWord(std::string_view word);
 
-// A string literal as the server reads it under a mode with or without
-// NO_BACKSLASH_ESCAPES.
+// The text as a string literal read back as the same bytes by a server
+// under the modes: under NO_BACKSLASH_ESCAPES quotes doubled and nothing
+// else; otherwise quotes, double quotes and backslashes escaped, and so are
+// the bytes a client may alter on the way (NUL, CR, LF, Ctrl-Z).
+void AppendStringLiteral(std::string& out, std::string_view text, const SqlModes& modes);
 std::string SqlStringLiteral(std::string_view text, bool noBackslashEscapes);
 
 // Whether a server version text ("10.11.6-MariaDB", "8.0.36") is at least major.minor.patch.

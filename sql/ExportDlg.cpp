@@ -2,6 +2,7 @@
 
 #include "ui/Prompter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -24,6 +25,19 @@ const struct
     {"Tab", '\t'},
 };
 
+// The formats in the order the box offers them, with their files' suffixes.
+const struct
+{
+    const char* caption;
+    EExportFormat format;
+    const char* suffix;
+    const char* filter;
+} kFormats[] = {
+    {"CSV", EExportFormat::Csv, "csv", "CSV files (*.csv)"},
+    {"JSON lines", EExportFormat::JsonLines, "jsonl", "JSON lines files (*.jsonl)"},
+    {"SQL INSERT statements", EExportFormat::Sql, "sql", "SQL files (*.sql)"},
+};
+
 } // namespace
 
 CExportDlg::CExportDlg(QWidget* parent)
@@ -36,11 +50,14 @@ CExportDlg::CExportDlg(QWidget* parent)
     m_browse = new QPushButton(QStringLiteral("Browse..."), this);
     m_format = new QComboBox(this);
     m_format->setAccessibleName(QStringLiteral("Format"));
-    m_format->addItems({QStringLiteral("CSV"), QStringLiteral("JSON lines")});
+    for (const auto& format : kFormats)
+        m_format->addItem(QString::fromUtf8(format.caption));
     m_separator = new QComboBox(this);
     m_separator->setAccessibleName(QStringLiteral("Separator"));
     for (const auto& separator : kSeparators)
         m_separator->addItem(QString::fromUtf8(separator.caption));
+    m_createTable = new QCheckBox(QStringLiteral("Begin with the table's CREATE TABLE"), this);
+    m_createTable->setEnabled(false);
     auto* note = new QLabel(QStringLiteral("The statement runs again on a connection of its own, read-only, "
                                            "and every row it gives is written."),
                             this);
@@ -54,6 +71,7 @@ CExportDlg::CExportDlg(QWidget* parent)
     form->addRow(QStringLiteral("File:"), file);
     form->addRow(QStringLiteral("Format:"), m_format);
     form->addRow(QStringLiteral("Separator:"), m_separator);
+    form->addRow(QString(), m_createTable);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(note);
@@ -61,8 +79,10 @@ CExportDlg::CExportDlg(QWidget* parent)
 
     connect(m_browse, &QPushButton::clicked, this, &CExportDlg::Browse);
     connect(m_file, &QLineEdit::textChanged, this, &CExportDlg::UpdateButtons);
-    connect(m_format, &QComboBox::currentIndexChanged, this,
-            [this](int format) { m_separator->setEnabled(format == 0); });
+    connect(m_format, &QComboBox::currentIndexChanged, this, [this](int format) {
+        m_separator->setEnabled(kFormats[format].format == EExportFormat::Csv);
+        m_createTable->setEnabled(kFormats[format].format == EExportFormat::Sql);
+    });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     UpdateButtons();
@@ -71,19 +91,19 @@ CExportDlg::CExportDlg(QWidget* parent)
 void CExportDlg::FillRequest(CExportRequest& request) const
 {
     request.path = QFileInfo(m_file->text().trimmed()).absoluteFilePath().toStdString();
-    request.format = m_format->currentIndex() == 0 ? EExportFormat::Csv : EExportFormat::JsonLines;
+    request.format = kFormats[std::max(0, m_format->currentIndex())].format;
     request.separator = kSeparators[std::max(0, m_separator->currentIndex())].separator;
+    request.createTable = request.format == EExportFormat::Sql && m_createTable->isChecked();
 }
 
 void CExportDlg::Browse()
 {
-    const bool csv = m_format->currentIndex() == 0;
+    const auto& format = kFormats[std::max(0, m_format->currentIndex())];
     QFileDialog dialog(this, QStringLiteral("Export"), m_file->text(),
-                       csv ? QStringLiteral("CSV files (*.csv);;All files (*)")
-                           : QStringLiteral("JSON lines files (*.jsonl);;All files (*)"));
+                       QString::fromUtf8(format.filter) + QStringLiteral(";;All files (*)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("jsonl"));
+    dialog.setDefaultSuffix(QString::fromUtf8(format.suffix));
     if (Prompter().RunDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_file->setText(dialog.selectedFiles().constFirst());
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Asks where and how to export a result: the file, CSV (with its separator)
-// or JSON lines.
+// Asks where and how to export a result: the file, CSV (with its separator),
+// JSON lines or SQL INSERT statements (after the table's CREATE TABLE when asked).
 
 #include "db/ResultExport.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
@@ -24,6 +25,7 @@ public:
     QPushButton* BrowseButton() const { return m_browse; }
     QComboBox* FormatBox() const { return m_format; }
     QComboBox* SeparatorBox() const { return m_separator; }
+    QCheckBox* CreateTableBox() const { return m_createTable; }
     QDialogButtonBox* Buttons() const { return m_buttons; }
 
 private:
@@ -34,5 +36,6 @@ private:
     QPushButton* m_browse = nullptr;
     QComboBox* m_format = nullptr;
     QComboBox* m_separator = nullptr;
+    QCheckBox* m_createTable = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -273,4 +274,32 @@ TEST_F(ExportTest, TheDialogAsksForTheFileAndTheFormat)
     (*exportAction)->trigger();
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(ReadBytes(path), "{\"a\":1,\"b\":\"x\"}\n{\"a\":2,\"b\":null}\n");
+}
+
+// SQL: the rows as INSERT statements into the table they come from, after
+// its CREATE TABLE when the box is ticked; the box only for SQL.
+TEST_F(ExportTest, TheDialogWritesSqlWithTheTablesCreateWhenAsked)
+{
+    CMainSQLView* view = ShowResult("USE `" + s_database + "`; CREATE TABLE dialog_sql (id INT PRIMARY KEY, v TEXT);"
+                                    "INSERT INTO dialog_sql VALUES (1, 'it''s'); SELECT * FROM dialog_sql");
+    const QString path = TempPath(u"rows.sql"_s);
+    prompter.OnDialog([&](QDialog& dialog) {
+        auto& export_ = dynamic_cast<CExportDlg&>(dialog);
+        EXPECT_FALSE(export_.CreateTableBox()->isEnabled());
+        export_.FileBox()->setText(path);
+        export_.FormatBox()->setCurrentText(u"SQL INSERT statements"_s);
+        EXPECT_FALSE(export_.SeparatorBox()->isEnabled());
+        ASSERT_TRUE(export_.CreateTableBox()->isEnabled());
+        export_.CreateTableBox()->setChecked(true);
+        export_.Buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+    QSignalSpy finished(view->Results(), &CResultPanel::ExportFinished);
+    view->Results()->OnExport();
+    ASSERT_TRUE(finished.wait(20000));
+    const std::string script = ReadBytes(path);
+    const size_t create = script.find("CREATE TABLE `dialog_sql`");
+    ASSERT_NE(create, std::string::npos) << script;
+    const size_t insert = script.find("INSERT INTO `dialog_sql` (`id`, `v`) VALUES\n(1,'it\\'s');\n");
+    ASSERT_NE(insert, std::string::npos) << script;
+    EXPECT_LT(create, insert);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <mysql.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +99,54 @@ std::vector<std::string> AdminRows(const std::string& sql)
     }
     mysql_close(mysql);
     return rows;
+}
+
+std::vector<Cells> AdminCells(const std::string& sql)
+{
+    std::vector<Cells> rows;
+    MYSQL* mysql = ConnectAdmin();
+    if (!mysql)
+        return rows;
+    const std::string names = "SET NAMES utf8mb4, character_set_results = binary";
+    if (mysql_real_query(mysql, names.data(), names.size()) != 0 ||
+        mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
+        ADD_FAILURE() << "admin query failed: " << mysql_error(mysql) << "\n" << sql;
+    } else if (MYSQL_RES* result = mysql_store_result(mysql)) {
+        const unsigned fields = mysql_num_fields(result);
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            unsigned long* lengths = mysql_fetch_lengths(result);
+            Cells cells;
+            for (unsigned i = 0; i < fields; ++i)
+                cells.push_back(row[i] ? std::optional<std::string>(std::string(row[i], lengths[i])) : std::nullopt);
+            rows.push_back(std::move(cells));
+        }
+        mysql_free_result(result);
+    }
+    mysql_close(mysql);
+    return rows;
+}
+
+int RunClient(const std::string& database, const std::string& file, const std::string& options,
+              std::string* output)
+{
+    const TestLogin login = Admin();
+    const std::string out = file + ".client-out";
+    // The password goes by the environment, not the command line.
+    const std::string command = "MYSQL_PWD='" + login.password + "' mariadb --no-defaults --batch -h " +
+                                login.host + " -P " + std::to_string(login.port) + " -u " + login.user + " " +
+                                options + " '" + database + "' < '" + file + "' > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (output) {
+        output->clear();
+        if (FILE* f = std::fopen(out.c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                output->append(buffer, n);
+            std::fclose(f);
+        }
+    }
+    std::remove(out.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string FreshDatabase(const std::string& name)

@@ -4,6 +4,7 @@
 // depend on the code under test.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ std::string UniqueName(const std::string& prefix);
 void Admin(const std::string& sql);
 // Runs a SELECT as admin and returns its rows, cells joined by tabs (NULL as "null").
 std::vector<std::string> AdminRows(const std::string& sql);
+// The rows of a SELECT as admin, each cell's bytes exactly as stored
+// (character_set_results binary), NULL as nullopt.
+using Cells = std::vector<std::optional<std::string>>;
+std::vector<Cells> AdminCells(const std::string& sql);
+// Runs the SQL file through the command-line client `mariadb` as admin in the
+// database (with further options such as --init-command); its exit status,
+// and what it printed (errors included) into *output when given.
+int RunClient(const std::string& database, const std::string& file, const std::string& options = {},
+              std::string* output = nullptr);
 // Drops (when present) and creates a database, returning its name.
 std::string FreshDatabase(const std::string& name);
 void DropDatabase(const std::string& name);
