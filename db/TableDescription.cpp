@@ -160,3 +160,20 @@ bool ReadCollations(CDBSession& session, std::vector<SCollationRow>& collations,
         collations.push_back({cells[0], cells[1], cells[2] == "1"});
     return true;
 }
+
+bool ReadTableColumns(CDBSession& session, std::map<std::string, std::vector<std::string>>& tables,
+                      std::string& error)
+{
+    CatalogueRows rows;
+    if (!ReadCatalogueRows(session,
+               "SELECT c.TABLE_NAME, c.COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS c"
+               " JOIN INFORMATION_SCHEMA.TABLES t ON t.TABLE_SCHEMA=c.TABLE_SCHEMA AND t.TABLE_NAME=c.TABLE_NAME"
+               " WHERE t.TABLE_TYPE='BASE TABLE' AND c.TABLE_SCHEMA=" + session.EscapeString(session.GetDatabase()) +
+                   " ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION;",
+               rows, 2, error))
+        return false;
+    tables.clear();
+    for (const auto& cells : rows)
+        tables[cells[0]].push_back(cells[1]);
+    return true;
+}

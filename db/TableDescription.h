@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,3 +131,7 @@ struct SCollationRow
     bool isDefault = false;
 };
 bool ReadCollations(CDBSession& session, std::vector<SCollationRow>& rows, std::string& error);
+
+// The current database's base tables, each with its columns in order.
+bool ReadTableColumns(CDBSession& session, std::map<std::string, std::vector<std::string>>& tables,
+                      std::string& error);

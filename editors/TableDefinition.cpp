@@ -1321,13 +1321,29 @@ SPlan PlanChanges(const TableDefinition& table)
     return plan;
 }
 
-const char kStrictOn[] = "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
-                         "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');\r\n";
-const char kStrictCopyOn[] =
-    "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
-    "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES', "
-    "'NO_AUTO_VALUE_ON_ZERO');\r\n";
-const char kStrictOff[] = "SET SESSION sql_mode = @tabulant_sql_mode;\r\n";
+// Strict mode for what changes values: on MariaDB for the one statement
+// (SET STATEMENT), so a refused change leaves the session's mode as it was;
+// on MySQL set and restored around the statements.
+const char kStrictMode[] = "CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')";
+const char kStrictCopyMode[] =
+    "CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES', 'NO_AUTO_VALUE_ON_ZERO')";
+
+std::string StrictOn(const TableDefinition& table, const char* mode)
+{
+    if (table.mariaDB)
+        return {};
+    return std::string("SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\nSET SESSION sql_mode = ") + mode + ";\r\n";
+}
+
+std::string StrictStatement(const TableDefinition& table, const char* mode, const std::string& statement)
+{
+    return table.mariaDB ? std::string("SET STATEMENT sql_mode = ") + mode + " FOR\r\n" + statement : statement;
+}
+
+std::string StrictOff(const TableDefinition& table)
+{
+    return table.mariaDB ? std::string() : "SET SESSION sql_mode = @tabulant_sql_mode;\r\n";
+}
 
 // "values are ..." said of one value.
 std::string Singular(const std::string& what)
@@ -1441,7 +1457,7 @@ BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const Row
                     !SameColumn(*this, before, field))
                     ColumnLosses(*this, before, field, losses);
         script += LossLines(*this, losses, counter);
-        script += kStrictCopyOn;
+        script += StrictOn(*this, kStrictCopyMode);
         // Keys of other tables on this one would follow the old table to its new name.
         std::vector<std::string> again;
         for (const ReferenceInfo& reference : references) {
@@ -1468,8 +1484,9 @@ BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const Row
             into.push_back(QuoteIdentifier(field.name));
             from.push_back(QuoteIdentifier(field.originalName));
         }
-        script += Statement("INSERT INTO " + QuoteIdentifier(copy) + " (" + Join(into, ", ") + ")\r\n\tSELECT " +
-                            Join(from, ", ") + " FROM " + name);
+        script += Statement(StrictStatement(*this, kStrictCopyMode,
+                                            "INSERT INTO " + QuoteIdentifier(copy) + " (" + Join(into, ", ") +
+                                                ")\r\n\tSELECT " + Join(from, ", ") + " FROM " + name));
         script += Statement("RENAME TABLE " + name + " TO " + QuoteIdentifier(backup) + ", " + QuoteIdentifier(copy) +
                             " TO " + name);
         // Foreign key names belong to the database: the backup gives its own up.
@@ -1480,7 +1497,7 @@ BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const Row
             script += Statement("ALTER TABLE " + name + " ADD " + ForeignKeyDefinition(*this, key, CNames{true}));
         for (const std::string& statement : again)
             script += Statement(statement);
-        script += kStrictOff;
+        script += StrictOff(*this);
         result.script = std::move(script);
         return result;
     }
@@ -1490,15 +1507,17 @@ BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const Row
         script += CommentLine(note);
     script += LossLines(*this, plan.losses, counter);
     if (plan.strict)
-        script += kStrictOn;
+        script += StrictOn(*this, kStrictMode);
     for (const std::string& statement : plan.before)
         script += Statement(statement);
-    if (!plan.clauses.empty())
-        script += Statement("ALTER TABLE " + name + "\r\n\t" + Join(plan.clauses, ",\r\n\t"));
+    if (!plan.clauses.empty()) {
+        const std::string alter = "ALTER TABLE " + name + "\r\n\t" + Join(plan.clauses, ",\r\n\t");
+        script += Statement(plan.strict ? StrictStatement(*this, kStrictMode, alter) : alter);
+    }
     for (const std::string& statement : plan.after)
         script += Statement(statement);
     if (plan.strict)
-        script += kStrictOff;
+        script += StrictOff(*this);
     result.script = std::move(script);
     return result;
 }

@@ -1,15 +1,21 @@
 #pragma once
-// The table editor tab: the table name and the field list with the buttons
-// that add, change, drop, key and move fields, and build the table script:
-// ALTER TABLE for a server table, CREATE TABLE for a new one.
+// The table editor tab: the table name, and pages of fields (added,
+// changed, dropped, keyed and moved), indexes, foreign keys, checks and
+// table options; the build makes ALTER TABLE for a server table, CREATE
+// TABLE for a new one.
 
 #include "editors/TableDefinition.h"
 #include "editors/ui/EditorView.h"
 #include "editors/ui/FieldDialog.h"
 
+#include <QStringList>
+
+#include <map>
 #include <string>
+#include <vector>
 
 class CReportGrid;
+class QTabWidget;
 
 class CMainTableView : public CEditorView
 {
@@ -39,9 +45,26 @@ private:
     void OnMove(int step);
     // The selected row, or -1 after telling the user that nothing is selected.
     int SelectedField();
+    int Selected(CReportGrid* list, bool adding);
     void FillList();
+    QWidget* CreateOptions();
+    QStringList FieldNames() const;
+    // The dialog of a new (adding) or the selected index, foreign key or check.
+    void EditIndex(bool adding);
+    void EditForeignKey(bool adding);
+    void EditCheck(bool adding);
+    template <typename Dialog, typename... Args>
+    void EditItem(CReportGrid* list, std::vector<typename Dialog::Item>& items, bool adding, const Args&... args);
+    template <typename Item>
+    void RemoveItem(CReportGrid* list, std::vector<Item>& items);
 
     TableDefinition m_definition;
     SFieldChoices m_choices;
+    // The current database's tables and their fields, for foreign keys.
+    std::map<std::string, std::vector<std::string>> m_tables;
+    QTabWidget* m_pages = nullptr;
     CReportGrid* m_list = nullptr;
+    CReportGrid* m_indexList = nullptr;
+    CReportGrid* m_keyList = nullptr;
+    CReportGrid* m_checkList = nullptr;
 };

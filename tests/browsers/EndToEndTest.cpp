@@ -36,7 +36,11 @@ protected:
         if (auto* widget = Child<QPushButton>(ActiveForm(), button))
             widget->click();
     }
-    CReportGrid* List() { return ActiveForm() ? ActiveForm()->findChild<CReportGrid*>() : nullptr; }
+    // The table editor's field list among its other lists.
+    CReportGrid* List()
+    {
+        return ActiveForm() ? ActiveForm()->findChild<CReportGrid*>(QStringLiteral("fields")) : nullptr;
+    }
     void SelectRow(int row) { List()->selectRow(row); }
     std::string TabCaption() const { return Captions().at(frame->TabHost()->currentIndex()); }
 

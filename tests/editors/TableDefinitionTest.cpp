@@ -173,11 +173,9 @@ TEST(TableScript, EditsOfAServerTableBecomeOneAlterTable)
              field.type = "varchar(40)";
              t.ReplaceField(1, field);
          },
-         // A changed type runs in strict mode.
-         "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
-         "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');\r\n"
-         "ALTER TABLE `t`\r\n\tMODIFY COLUMN `name`\tvarchar(40)\t;\r\n"
-         "SET SESSION sql_mode = @tabulant_sql_mode;\r\n"},
+         // A changed type runs in strict mode, on MariaDB for that statement alone.
+         "SET STATEMENT sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES') FOR\r\n"
+         "ALTER TABLE `t`\r\n\tMODIFY COLUMN `name`\tvarchar(40)\t;\r\n"},
         {"a rename",
          [](TableDefinition& t) {
              FieldInfo field = t.fields[2];
@@ -202,11 +200,9 @@ TEST(TableScript, EditsOfAServerTableBecomeOneAlterTable)
         {"a dropped field", [](TableDefinition& t) { t.DropField(2); },
          "ALTER TABLE `t`\r\n\tDROP COLUMN `note`;\r\n"},
         {"a key on another field", [](TableDefinition& t) { t.ToggleKey(0); t.ToggleKey(2); t.fields[2].allowNull = false; },
-         "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
-         "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');\r\n"
+         "SET STATEMENT sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES') FOR\r\n"
          "ALTER TABLE `t`\r\n\tDROP PRIMARY KEY,\r\n\tMODIFY COLUMN `note`\ttext\tNOT NULL ,\r\n"
-         "\tADD PRIMARY KEY (`note`);\r\n"
-         "SET SESSION sql_mode = @tabulant_sql_mode;\r\n"},
+         "\tADD PRIMARY KEY (`note`);\r\n"},
     };
     for (const Case& c : cases) {
         TableDefinition table = Existing("t", columns, {"id"});
@@ -218,6 +214,20 @@ TEST(TableScript, EditsOfAServerTableBecomeOneAlterTable)
         EXPECT_EQ(Body(result), c.expected) << c.what;
         EXPECT_EQ(result.script->find("DROP TABLE"), std::string::npos) << c.what;
     }
+}
+
+TEST(TableScript, MySqlSetsStrictModeAroundTheChangeAndRestoresIt)
+{
+    TableDefinition table = Existing("t", {Column("name", "varchar(10)")});
+    table.mariaDB = false;
+    FieldInfo field = table.fields[0];
+    field.type = "varchar(5)";
+    table.ReplaceField(0, field);
+    EXPECT_EQ(Body(table.BuildScript("t")),
+              "SET @tabulant_sql_mode = @@SESSION.sql_mode;\r\n"
+              "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');\r\n"
+              "ALTER TABLE `t`\r\n\tMODIFY COLUMN `name`\tvarchar(5)\t;\r\n"
+              "SET SESSION sql_mode = @tabulant_sql_mode;\r\n");
 }
 
 TEST(TableScript, ChangesTheServerCannotMakeAreRefusedWithTheirReason)

@@ -274,6 +274,7 @@ TEST_F(TableRoundTrip, ChangesThatWouldCutValuesAreCountedAndRefused)
     test_server::Admin("USE " + QuoteIdentifier(Database()) +
                        "; CREATE TABLE t (id INT NOT NULL PRIMARY KEY, name VARCHAR(20), qty INT);"
                        " INSERT INTO t VALUES (1, 'abcd', 1), (2, 'abc', NULL), (3, 'ünïcødé', 300)");
+    Run("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'");
     const std::string shape = ShowCreate("t");
     const Lines rows = Rows("SELECT * FROM " + Qualified("t") + " ORDER BY id");
     for (const Case& c : cases) {
@@ -293,7 +294,11 @@ TEST_F(TableRoundTrip, ChangesThatWouldCutValuesAreCountedAndRefused)
         EXPECT_FALSE(RunScript(*result.script, status)) << *result.script;
         EXPECT_EQ(ShowCreate("t"), shape);
         EXPECT_EQ(Rows("SELECT * FROM " + Qualified("t") + " ORDER BY id"), rows);
-        test_server::Admin("SELECT 1"); // the session's mode is the script's own
+        // The refused statement took strict mode with it.
+        const Lines mode = Run("SELECT @@SESSION.sql_mode");
+        ASSERT_EQ(mode.size(), 1u);
+        EXPECT_EQ(mode[0].rfind("NO_ENGINE_SUBSTITUTION", 0), 0u) << mode[0];
+        EXPECT_EQ(mode[0].find("STRICT"), std::string::npos) << mode[0];
     }
 }
 

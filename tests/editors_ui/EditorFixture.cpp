@@ -73,7 +73,12 @@ void EditorTest::Press(const char* button)
 
 CReportGrid* EditorTest::List()
 {
-    return ActiveForm() ? ActiveForm()->findChild<CReportGrid*>() : nullptr;
+    if (!ActiveForm())
+        return nullptr;
+    // The table editor's field list among its other lists.
+    if (auto* fields = ActiveForm()->findChild<CReportGrid*>(QStringLiteral("fields")))
+        return fields;
+    return ActiveForm()->findChild<CReportGrid*>();
 }
 
 void EditorTest::SelectRow(int row)

@@ -341,21 +341,101 @@ TEST_F(TableEditorTest, CloseAsksOnlyWhileModified)
     EXPECT_TRUE(m_tabs->Views().empty());
 }
 
-TEST_F(TableEditorTest, FieldListFillsTheFormWhenResized)
+TEST_F(TableEditorTest, PagesFillTheFormWhenResized)
 {
     m_opener->OpenEditor(EObjectKind::Table, {});
     QWidget* pane = m_frame->GetActiveViewWindow();
     QWidget* form = ActiveForm();
-    CReportGrid* list = List();
+    auto* pages = Child<QTabWidget>(form, "pages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->count(), 5);
     for (const QSize size : {QSize(500, 300), QSize(800, 500)}) {
         m_frame->resize(size + QSize(100, 150));
         QApplication::processEvents();
-        const QRect placed = list->geometry();
+        const QRect placed = pages->geometry();
         EXPECT_GT(placed.top(), 0);
         EXPECT_EQ(placed.right(), form->width() - 1) << size.width();
         EXPECT_EQ(placed.bottom(), form->height() - 1) << size.height();
         EXPECT_LE(form->width(), pane->width());
     }
+}
+
+// Indexes, foreign keys, checks and options through their pages and
+// dialogs, on a table holding rows; the script run keeps them.
+TEST_F(TableEditorTest, IndexesForeignKeysChecksAndOptionsAlterTheTable)
+{
+    test_server::Admin("CREATE OR REPLACE TABLE `" + s_database + "`.parent (id int NOT NULL PRIMARY KEY);"
+                       "INSERT INTO `" + s_database + "`.parent VALUES (1), (2)");
+    OpenExisting("keyed", "id int NOT NULL PRIMARY KEY, p int, name varchar(20), KEY old_one (name)");
+    test_server::Admin("INSERT INTO `" + s_database + "`.keyed VALUES (1, 1, 'x'), (2, 2, 'yy'), (3, NULL, NULL)");
+    const auto before = Rows("keyed");
+    auto* indexes = Child<CReportGrid>(ActiveForm(), "indexes");
+    ASSERT_EQ(indexes->Model().RowCount(), 1);
+
+    m_prompter.OnDialog([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Index");
+        PressOk(dialog);
+        Child<QLineEdit>(&dialog, "name")->setText("by name");
+        PressOk(dialog);
+        auto* kind = Child<QComboBox>(&dialog, "kind");
+        kind->setCurrentText("UNIQUE");
+        Child<QPushButton>(&dialog, "addPart")->click();
+        Child<QPushButton>(&dialog, "addPart")->click();
+        auto boxes = Child<QWidget>(&dialog, "parts")->findChildren<QComboBox*>();
+        ASSERT_EQ(boxes.size(), 6);
+        boxes[0]->setCurrentText("name");
+        boxes[1]->setCurrentText("4");
+        boxes[2]->setCurrentText("DESC");
+        boxes[3]->setCurrentText("id");
+        PressOk(dialog);
+    });
+    Press("addIndex");
+    EXPECT_EQ(Messages(), (std::vector<QString>{"Name is a required", "Columns are a required"}));
+    ASSERT_EQ(indexes->Model().RowCount(), 2);
+    indexes->selectRow(0);
+    Press("removeIndex");
+    ASSERT_EQ(indexes->Model().RowCount(), 1);
+
+    m_prompter.OnDialog([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Foreign key");
+        Child<QLineEdit>(&dialog, "name")->setText("fk_parent");
+        auto* table = Child<QComboBox>(&dialog, "table");
+        EXPECT_GE(table->findText("parent"), 0);
+        table->setCurrentText("parent");
+        Child<QPushButton>(&dialog, "addPart")->click();
+        auto boxes = Child<QWidget>(&dialog, "parts")->findChildren<QComboBox*>();
+        ASSERT_EQ(boxes.size(), 2);
+        boxes[0]->setCurrentText("p");
+        EXPECT_GE(boxes[1]->findText("id"), 0) << "the referenced table's fields are offered";
+        boxes[1]->setCurrentText("id");
+        Child<QComboBox>(&dialog, "onDelete")->setCurrentText("SET NULL");
+        PressOk(dialog);
+    });
+    Press("addForeignKey");
+    m_prompter.OnDialog([](QDialog& dialog) {
+        Child<QLineEdit>(&dialog, "name")->setText("p_pos");
+        Child<QLineEdit>(&dialog, "clause")->setText("CHAR_LENGTH(`name`) > 0");
+        PressOk(dialog);
+    });
+    Press("addCheck");
+    auto* comment = Child<QLineEdit>(ActiveForm(), "tableComment");
+    comment->setFocus();
+    QTest::keyClicks(comment, "it's");
+    EXPECT_TRUE(Editor()->IsModified());
+
+    m_prompter.Clear();
+    Press("build");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    const std::string& script = m_opener->m_opened[0];
+    RunOpened(script);
+    EXPECT_EQ(Rows("keyed"), before);
+    const std::string shown = test_server::AdminRows("SHOW CREATE TABLE `" + s_database + "`.keyed")[0];
+    for (const char* part : {"UNIQUE KEY `by name` (`name`(4) DESC,`id`)",
+                             "CONSTRAINT `fk_parent` FOREIGN KEY (`p`) REFERENCES `parent` (`id`) ON DELETE SET NULL",
+                             "CONSTRAINT `p_pos` CHECK (char_length(`name`) > 0)", "COMMENT='it''s'"})
+        EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown << "\n" << script;
+    EXPECT_EQ(shown.find("old_one"), std::string::npos) << shown;
 }
 
 } // namespace
