@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
-std::vector<EObjectKind> DdlObjectKinds(std::string_view statement)
+std::vector<EObjectKind> DdlObjectKinds(std::string_view statement, const SqlModes& modes)
 {
     // Enough for CREATE OR REPLACE ALGORITHM = x DEFINER = u @ h SQL SECURITY y VIEW.
-    const std::vector<std::string> words = SqlWords(statement, 14);
+    const std::vector<std::string> words = SqlWords(statement, modes, 14);
     if (words.empty())
         return {};
     const std::string& verb = words[0];

@@ -111,13 +111,12 @@ constexpr unsigned kParseError = 1064;
 constexpr size_t kBatchBytes = 1000 * 1000;
 
 // A statement after which the rest of the script may split or run otherwise.
-bool EndsBatch(std::string_view statement)
+bool EndsBatch(std::string_view statement, const SqlModes& modes)
 {
-    const std::vector<std::string> words = SqlWords(statement, 1);
+    const std::vector<std::string> words = SqlWords(statement, modes, 1);
     if (!words.empty() && (words[0] == "USE" || words[0] == "CALL"))
         return true;
-    return ContainsNoCase(statement, "SQL_MODE") || ContainsNoCase(statement, "NAMES") ||
-           ContainsNoCase(statement, "CHARACTER") || ContainsNoCase(statement, "CHARSET");
+    return MentionsAny(statement, modes, {"SQL_MODE", "NAMES", "CHARACTER", "CHARSET"});
 }
 
 } // namespace
@@ -157,7 +156,7 @@ bool CScriptRunner::Account(const CPiece& piece, size_t index, bool ok, const st
     }
     status += "\r\n";
     ++m_outcome.succeeded;
-    for (const EObjectKind kind : DdlObjectKinds(piece.text))
+    for (const EObjectKind kind : DdlObjectKinds(piece.text, piece.modes))
         if (std::find(m_outcome.changed.begin(), m_outcome.changed.end(), kind) == m_outcome.changed.end())
             m_outcome.changed.push_back(kind);
     // A statement that was still running when the cancel came ends the run;
@@ -279,11 +278,11 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
         auto step = CStatementSplitter::EStep::Statement;
         size_t bytes = 0;
         while (pieces.empty() || (pieces.size() < kBatchStatements && bytes < kBatchBytes &&
-                                  Joins(pieces.back().text, splitter, modes) && !EndsBatch(pieces.back().text))) {
+                                  Joins(pieces.back().text, splitter, modes) && !EndsBatch(pieces.back().text, modes))) {
             step = splitter.Next(modes, statement, error);
             if (step != CStatementSplitter::EStep::Statement)
                 break;
-            const CPiece piece{statement, static_cast<size_t>(statement.data() - text.data())};
+            const CPiece piece{statement, static_cast<size_t>(statement.data() - text.data()), modes};
             if (!pieces.empty() && !Joins(statement, splitter, modes)) {
                 // The packet goes first, then this one alone.
                 carried.push_back(piece);
@@ -301,7 +300,7 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
             previousEnd = pieces.back().offset + pieces.back().text.size();
             if (hasDoubleQuote)
                 for (const CPiece& piece : pieces)
-                    if (ContainsNoCase(piece.text, "SQL_MODE"))
+                    if (MentionsAny(piece.text, piece.modes, {"SQL_MODE"}))
                         readModes = true;
         }
         if (!carried.empty())

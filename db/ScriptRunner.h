@@ -9,6 +9,7 @@
 
 #include "db/ObjectKind.h"
 #include "db/QueryResult.h"
+#include "db/SqlTokenizer.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,6 @@
 
 class CDBSession;
 class CStatementSplitter;
-struct SqlModes;
 
 // One statement a run sent, and what came of it.
 struct CStatementRun
@@ -112,6 +112,8 @@ private:
     {
         std::string_view text;
         size_t offset = 0;
+        // The modes it was read with.
+        SqlModes modes;
     };
 
     bool Cancelled() const { return m_cancel && m_cancel->load(); }

@@ -1,6 +1,6 @@
 #include "db/SqlText.h"
 
-#include "db/StatementSplitter.h"
+#include "db/SqlTokenizer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -136,6 +136,22 @@ bool VersionAtLeast(std::string_view version, int major, int minor, int patch)
            std::equal(wanted, wanted + 3, parts);
 }
 
+std::string UnquoteName(std::string_view quoted)
+{
+    std::string name;
+    if (quoted.empty())
+        return name;
+    const char quote = quoted[0];
+    // An unclosed name has no closing quote to take off.
+    const size_t end = quoted.size() > 1 && quoted.back() == quote ? quoted.size() - 1 : quoted.size();
+    for (size_t i = 1; i < end; ++i) {
+        name += quoted[i];
+        if (quoted[i] == quote && i + 1 < end && quoted[i + 1] == quote)
+            ++i;
+    }
+    return name;
+}
+
 bool ContainsNoCase(std::string_view text, std::string_view word)
 {
     return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
@@ -150,46 +166,57 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
            });
 }
 
-std::vector<std::string> SqlWords(std::string_view text, size_t count)
+std::vector<std::string> SqlWords(std::string_view text, const SqlModes& modes, size_t count)
 {
     std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size() && words.size() < count) {
-        const char c = text[i];
-        if (c == '-' && text.substr(i, 3) == "-- ") {
-            i = text.find('\n', i);
-            i = i == std::string_view::npos ? text.size() : i + 1;
-        } else if (c == '#') {
-            i = text.find('\n', i);
-            i = i == std::string_view::npos ? text.size() : i + 1;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            i = text.find("*/", i + 2);
-            i = i == std::string_view::npos ? text.size() : i + 2;
-        } else if (c == '\'' || c == '"' || c == '`') {
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\' && c != '`')
-                    ++i;
-            ++i;
-        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
-            std::string word;
-            for (; i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' ||
-                                       text[i] == '$');
-                 ++i)
-                word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    CSqlTokenizer tokens(text, modes);
+    for (CSqlToken token = tokens.Next(); token.kind != ESqlToken::End && words.size() < count;
+         token = tokens.Next()) {
+        if (token.kind == ESqlToken::Word) {
+            std::string word(text.substr(token.start, token.Size()));
+            for (char& c : word)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 32);
             words.push_back(std::move(word));
-        } else if (c == ':' && i + 1 < text.size() && text[i + 1] == '=') {
+        } else if (token.kind == ESqlToken::Symbol && text[token.start] == ':' && tokens.At(token.end) == '=') {
             words.emplace_back(":=");
-            i += 2;
-        } else {
-            ++i;
+            tokens.MoveTo(token.end + 1, tokens.State());
         }
     }
     return words;
 }
 
-bool IsRepeatableSelect(std::string_view statement)
+std::vector<SSqlNameAt> ExpressionNames(std::string_view expression, const SqlModes& modes)
 {
-    const std::vector<std::string> words = SqlWords(statement);
+    std::vector<SSqlNameAt> names;
+    CSqlTokenizer tokens(expression, modes);
+    for (CSqlToken token = tokens.Next(); token.kind != ESqlToken::End; token = tokens.Next()) {
+        const std::string_view text = expression.substr(token.start, token.Size());
+        if (token.kind == ESqlToken::Name)
+            names.push_back({token.start, token.end, UnquoteName(text)});
+        else if (token.kind == ESqlToken::Word && !(text[0] >= '0' && text[0] <= '9') && text[0] != '@')
+            names.push_back({token.start, token.end, std::string(text)});
+    }
+    return names;
+}
+
+bool MentionsAny(std::string_view statement, const SqlModes& modes, std::initializer_list<std::string_view> words)
+{
+    CSqlTokenizer tokens(statement, modes);
+    for (CSqlToken token = tokens.Next(); token.kind != ESqlToken::End; token = tokens.Next()) {
+        if (token.kind != ESqlToken::Word && token.kind != ESqlToken::Name && token.kind != ESqlToken::String)
+            continue;
+        const std::string_view text = statement.substr(token.start, token.Size());
+        for (const std::string_view word : words)
+            if (ContainsNoCase(text, word))
+                return true;
+    }
+    return false;
+}
+
+bool IsRepeatableSelect(std::string_view statement, const SqlModes& modes)
+{
+    const std::vector<std::string> words = SqlWords(statement, modes);
     if (words.empty())
         return false;
     static const char* const kReading[] = {"SELECT", "WITH", "VALUES", "TABLE", "SHOW", "DESC", "DESCRIBE", "EXPLAIN"};

@@ -1,51 +1,13 @@
 #include "db/StatementSplitter.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Bytes of names, keywords, numbers and @variables.
-constexpr std::array<bool, 256> kWordByte = [] {
-    std::array<bool, 256> word{};
-    for (int c = 0; c < 256; ++c)
-        word[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '$' || c == '@' || c >= 0x80;
-    return word;
-}();
-
-bool IsWordByte(char c) { return kWordByte[static_cast<unsigned char>(c)]; }
-
-// Bytes that may start a quote or a comment.
-constexpr std::array<bool, 256> kSpecial = [] {
-    std::array<bool, 256> special{};
-    for (unsigned char c : {'\'', '"', '`', '#', '-', '/'})
-        special[c] = true;
-    return special;
-}();
-
-// word equals keyword (upper case) in any letter case.
-bool Is(std::string_view word, std::string_view keyword)
-{
-    if (word.size() != keyword.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-        if (c != keyword[i])
-            return false;
-    }
-    return true;
-}
 
 bool IsAny(std::string_view word, std::initializer_list<std::string_view> keywords)
 {
     for (std::string_view keyword : keywords)
-        if (Is(word, keyword))
+        if (WordIs(word, keyword))
             return true;
     return false;
 }
@@ -56,25 +18,25 @@ bool IsExpressionWord(std::string_view word)
     if (word.size() < 2 || word.size() > 8)
         return false;
     switch (word[0] | 0x20) {
-    case 'a': return Is(word, "AND") || Is(word, "AS");
-    case 'b': return Is(word, "BY") || Is(word, "BETWEEN");
-    case 'c': return Is(word, "CALL");
-    case 'd': return Is(word, "DISTINCT") || Is(word, "DECLARE");
-    case 'e': return Is(word, "ELSEIF");
-    case 'f': return Is(word, "FROM");
-    case 'h': return Is(word, "HAVING");
-    case 'i': return Is(word, "IN") || Is(word, "INTO") || Is(word, "IS") || Is(word, "ITERATE");
-    case 'j': return Is(word, "JOIN");
-    case 'l': return Is(word, "LIKE") || Is(word, "LEAVE");
-    case 'n': return Is(word, "NOT");
-    case 'o': return Is(word, "ON") || Is(word, "OR");
-    case 'r': return Is(word, "RETURN");
-    case 's': return Is(word, "SELECT") || Is(word, "SET");
-    case 't': return Is(word, "TABLE");
-    case 'u': return Is(word, "UPDATE") || Is(word, "UNTIL");
-    case 'v': return Is(word, "VALUES");
-    case 'w': return Is(word, "WHERE") || Is(word, "WHEN");
-    case 'x': return Is(word, "XOR");
+    case 'a': return WordIs(word, "AND") || WordIs(word, "AS");
+    case 'b': return WordIs(word, "BY") || WordIs(word, "BETWEEN");
+    case 'c': return WordIs(word, "CALL");
+    case 'd': return WordIs(word, "DISTINCT") || WordIs(word, "DECLARE");
+    case 'e': return WordIs(word, "ELSEIF");
+    case 'f': return WordIs(word, "FROM");
+    case 'h': return WordIs(word, "HAVING");
+    case 'i': return WordIs(word, "IN") || WordIs(word, "INTO") || WordIs(word, "IS") || WordIs(word, "ITERATE");
+    case 'j': return WordIs(word, "JOIN");
+    case 'l': return WordIs(word, "LIKE") || WordIs(word, "LEAVE");
+    case 'n': return WordIs(word, "NOT");
+    case 'o': return WordIs(word, "ON") || WordIs(word, "OR");
+    case 'r': return WordIs(word, "RETURN");
+    case 's': return WordIs(word, "SELECT") || WordIs(word, "SET");
+    case 't': return WordIs(word, "TABLE");
+    case 'u': return WordIs(word, "UPDATE") || WordIs(word, "UNTIL");
+    case 'v': return WordIs(word, "VALUES");
+    case 'w': return WordIs(word, "WHERE") || WordIs(word, "WHEN");
+    case 'x': return WordIs(word, "XOR");
     default: return false;
     }
 }
@@ -87,15 +49,15 @@ EBlockWord BlockWordOf(std::string_view word)
     if (word.size() < 2 || word.size() > 6)
         return EBlockWord::None;
     switch (word[0] | 0x20) {
-    case 'b': return Is(word, "BEGIN") ? EBlockWord::Begin : EBlockWord::None;
-    case 'c': return Is(word, "CASE") ? EBlockWord::Case : EBlockWord::None;
-    case 'e': return Is(word, "END") ? EBlockWord::End : EBlockWord::None;
-    case 'f': return Is(word, "FOR") ? EBlockWord::For : EBlockWord::None;
-    case 'i': return Is(word, "IF") ? EBlockWord::If : EBlockWord::None;
-    case 'l': return Is(word, "LOOP") ? EBlockWord::Loop : EBlockWord::None;
-    case 'r': return Is(word, "REPEAT") ? EBlockWord::Repeat : EBlockWord::None;
-    case 't': return Is(word, "THEN") ? EBlockWord::Then : EBlockWord::None;
-    case 'w': return Is(word, "WHILE") ? EBlockWord::While : EBlockWord::None;
+    case 'b': return WordIs(word, "BEGIN") ? EBlockWord::Begin : EBlockWord::None;
+    case 'c': return WordIs(word, "CASE") ? EBlockWord::Case : EBlockWord::None;
+    case 'e': return WordIs(word, "END") ? EBlockWord::End : EBlockWord::None;
+    case 'f': return WordIs(word, "FOR") ? EBlockWord::For : EBlockWord::None;
+    case 'i': return WordIs(word, "IF") ? EBlockWord::If : EBlockWord::None;
+    case 'l': return WordIs(word, "LOOP") ? EBlockWord::Loop : EBlockWord::None;
+    case 'r': return WordIs(word, "REPEAT") ? EBlockWord::Repeat : EBlockWord::None;
+    case 't': return WordIs(word, "THEN") ? EBlockWord::Then : EBlockWord::None;
+    case 'w': return WordIs(word, "WHILE") ? EBlockWord::While : EBlockWord::None;
     default: return EBlockWord::None;
     }
 }
@@ -150,161 +112,42 @@ private:
     uint32_t m_plain = 0;
 };
 
-class CScanner
+// The splitter's look at a text: the tokenizer's reading, and the words
+// that open compound statements.
+class CScanner : public CSqlTokenizer
 {
 public:
-    CScanner(std::string_view text, const SqlModes& modes) : m_text(text), m_modes(modes) {}
-
-    size_t SkipBlanks(size_t pos) const
+    CScanner(std::string_view text, const SqlModes& modes, std::string_view delimiter) : CSqlTokenizer(text, modes)
     {
-        while (pos < m_text.size() && IsBlank(m_text[pos]))
-            ++pos;
-        return pos;
-    }
-
-    // Length of an ordinary (not executable) comment starting at pos; 0 when none starts there.
-    size_t CommentLength(size_t pos) const
-    {
-        const char c = m_text[pos];
-        if (c == '#' || (c == '-' && IsDashComment(pos)))
-            return LineEnd(pos) - pos;
-        if (c == '/' && At(pos + 1) == '*' && !ExecutableOpenerLength(pos)) {
-            const size_t close = m_text.find("*/", pos + 2);
-            return (close == std::string_view::npos ? m_text.size() : close + 2) - pos;
-        }
-        return 0;
-    }
-
-    bool IsDashComment(size_t pos) const
-    {
-        return At(pos + 1) == '-' &&
-               (pos + 2 == m_text.size() || static_cast<unsigned char>(m_text[pos + 2]) <= 0x20);
-    }
-
-    // Length of "/*!" or "/*M!" with the version digits after it; 0 when none starts at pos.
-    size_t ExecutableOpenerLength(size_t pos) const
-    {
-        if (At(pos) != '/' || At(pos + 1) != '*')
-            return 0;
-        size_t end = pos + 2;
-        if (At(end) == 'M')
-            ++end;
-        if (At(end) != '!')
-            return 0;
-        ++end;
-        while (At(end) >= '0' && At(end) <= '9')
-            ++end;
-        return end - pos;
-    }
-
-    size_t LineEnd(size_t pos) const
-    {
-        const size_t lf = m_text.find('\n', pos);
-        return lf == std::string_view::npos ? m_text.size() : lf;
+        SetDelimiter(delimiter);
     }
 
     // True when only spaces and tabs stand between the line's start and pos.
     bool AtLineStart(size_t pos) const
     {
-        while (pos > 0 && (m_text[pos - 1] == ' ' || m_text[pos - 1] == '\t' || m_text[pos - 1] == '\r'))
+        const std::string_view text = Text();
+        while (pos > 0 && (text[pos - 1] == ' ' || text[pos - 1] == '\t' || text[pos - 1] == '\r'))
             --pos;
-        return pos == 0 || m_text[pos - 1] == '\n';
-    }
-
-    // The position just after the quoted text opened at pos (the end of the
-    // text when it is not closed).
-    size_t SkipQuoted(size_t pos) const
-    {
-        const char quote = m_text[pos];
-        const bool escapes =
-            quote != '`' && !m_modes.noBackslashEscapes && !(quote == '"' && m_modes.ansiQuotes);
-        for (size_t i = pos + 1; i < m_text.size(); ++i) {
-            const char c = m_text[i];
-            if (c == '\\' && escapes) {
-                ++i;
-            } else if (c == quote) {
-                if (At(i + 1) == quote)
-                    ++i;
-                else
-                    return i + 1;
-            }
-        }
-        return m_text.size();
-    }
-
-    bool DelimiterAt(size_t pos, std::string_view delimiter) const
-    {
-        return m_text[pos] == delimiter[0] && m_text.size() - pos >= delimiter.size() &&
-               std::memcmp(m_text.data() + pos, delimiter.data(), delimiter.size()) == 0;
-    }
-
-    // The position of the delimiter outside quotes and comments, or the end of the text.
-    size_t FindDelimiter(size_t pos, std::string_view delimiter) const
-    {
-        const char first = delimiter[0];
-        const size_t size = m_text.size();
-        while (pos < size) {
-            const char c = m_text[pos];
-            if (c == first && DelimiterAt(pos, delimiter))
-                return pos;
-            if (!kSpecial[static_cast<unsigned char>(c)]) {
-                ++pos;
-            } else if (c == '\'' || c == '"' || c == '`') {
-                pos = SkipQuoted(pos);
-            } else if (const size_t comment = CommentLength(pos)) {
-                pos += comment;
-            } else {
-                ++pos;
-            }
-        }
-        return pos;
-    }
-
-    // The start of the next token: blanks, comments and executable-comment
-    // markers skipped.
-    size_t NextToken(size_t pos) const
-    {
-        for (;;) {
-            pos = SkipBlanks(pos);
-            if (pos >= m_text.size())
-                return pos;
-            if (const size_t comment = CommentLength(pos))
-                pos += comment;
-            else if (const size_t opener = ExecutableOpenerLength(pos))
-                pos += opener;
-            else if (m_text[pos] == '*' && At(pos + 1) == '/')
-                pos += 2;
-            else
-                return pos;
-        }
-    }
-
-    // The word starting at pos (empty when none does).
-    std::string_view WordAt(size_t pos) const
-    {
-        size_t end = pos;
-        while (end < m_text.size() && IsWordByte(m_text[end]))
-            ++end;
-        return m_text.substr(pos, end - pos);
+        return pos == 0 || text[pos - 1] == '\n';
     }
 
     // The token after the one at pos when that is a word: its start, or npos.
     size_t WordAfter(size_t pos) const
     {
-        const size_t next = NextToken(pos);
-        return next < m_text.size() && IsWordByte(m_text[next]) ? next : std::string_view::npos;
+        const size_t next = NextCode(pos);
+        return next < Text().size() && IsWordChar(Text()[next]) ? next : std::string_view::npos;
     }
 
     // After BEGIN: only a transaction's BEGIN is followed by ';', the end or WORK.
     bool StartsBlockAfterBegin(size_t end) const
     {
-        const size_t next = NextToken(end);
-        if (next >= m_text.size())
+        const size_t next = NextCode(end);
+        if (next >= Text().size())
             return false;
-        const char c = m_text[next];
+        const char c = Text()[next];
         if (c == ';' || c == ',' || c == ')' || c == '=')
             return false;
-        return !Is(WordAt(next), "WORK");
+        return !WordIs(WordAt(next), "WORK");
     }
 
     // After FOR: "name IN" starts a loop.
@@ -314,7 +157,7 @@ public:
         if (name == std::string_view::npos)
             return false;
         const size_t in = WordAfter(name + WordAt(name).size());
-        return in != std::string_view::npos && Is(WordAt(in), "IN");
+        return in != std::string_view::npos && WordIs(WordAt(in), "IN");
     }
 
     // Whether the statement starting at pos holds a compound body that may
@@ -323,40 +166,33 @@ public:
     ECompound Compound(size_t pos) const;
 
     // The position of the ';' that ends the compound statement starting at
-    // pos, outside every block; or the end of the text. Falls back to the
-    // first ';' when the text ends inside a block. open is the last scan that
-    // ended so; a scan that ends so replaces it.
-    size_t FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) const;
-
-private:
-    char At(size_t pos) const { return pos < m_text.size() ? m_text[pos] : '\0'; }
-
-    std::string_view m_text;
-    const SqlModes& m_modes;
+    // pos, or the end of the text. When the text ends inside a block, the
+    // statement is split the plain way and open keeps what the scan saw.
+    size_t FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open);
 };
 
 CScanner::ECompound CScanner::Compound(size_t pos) const
 {
     const auto body = [](bool yes) { return yes ? ECompound::Body : ECompound::No; };
-    pos = NextToken(pos);
+    pos = NextCode(pos);
     const std::string_view first = WordAt(pos);
     const size_t end = pos + first.size();
     if (IsAny(first, {"IF", "CASE", "LOOP", "WHILE", "REPEAT"}))
         return ECompound::Body;
-    if (Is(first, "FOR"))
+    if (WordIs(first, "FOR"))
         return body(StartsLoopAfterFor(end));
-    if (Is(first, "BEGIN"))
+    if (WordIs(first, "BEGIN"))
         return body(StartsBlockAfterBegin(end));
-    if (Is(first, "ALTER")) {
+    if (WordIs(first, "ALTER")) {
         const size_t next = WordAfter(end);
-        return body(next != std::string_view::npos && Is(WordAt(next), "EVENT"));
+        return body(next != std::string_view::npos && WordIs(WordAt(next), "EVENT"));
     }
-    if (!Is(first, "CREATE"))
+    if (!WordIs(first, "CREATE"))
         return ECompound::No;
     // CREATE [OR REPLACE] [DEFINER = user] [AGGREGATE] kind ...
     bool userNext = false;
-    for (pos = NextToken(end); pos < m_text.size(); pos = NextToken(pos)) {
-        const char c = m_text[pos];
+    for (pos = NextCode(end); pos < Text().size(); pos = NextCode(pos)) {
+        const char c = Text()[pos];
         if (c == '\'' || c == '"' || c == '`') {
             pos = SkipQuoted(pos);
             userNext = false;
@@ -374,16 +210,16 @@ CScanner::ECompound CScanner::Compound(size_t pos) const
             userNext = false;
             continue;
         }
-        if (Is(word, "DEFINER")) {
+        if (WordIs(word, "DEFINER")) {
             userNext = true;
-            const size_t next = NextToken(pos);
-            if (next < m_text.size() && m_text[next] == '=')
+            const size_t next = NextCode(pos);
+            if (next < Text().size() && Text()[next] == '=')
                 pos = next + 1;
             continue;
         }
         if (IsAny(word, {"OR", "REPLACE", "AGGREGATE", "CURRENT_USER"}))
             continue;
-        if (Is(word, "PACKAGE"))
+        if (WordIs(word, "PACKAGE"))
             return ECompound::Package;
         return body(IsAny(word, {"PROCEDURE", "FUNCTION", "TRIGGER", "EVENT"}));
     }
@@ -418,11 +254,12 @@ bool CannotEnd(const SOpenScan& open, const SqlModes& modes, size_t pos, const C
     return parens > 0 && blocks.HasPlainBlock() && passed->fewestParensAfter > difference;
 }
 
-size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) const
+size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open)
 {
     enum class EPrev { None, Word, Literal, Operator, Close, Label, Semicolon };
+    const std::string_view text = Text();
     const size_t start = pos;
-    const size_t size = m_text.size();
+    const size_t size = text.size();
     CBlockStack blocks;
     if (kind == ECompound::Package)
         blocks.Push('B');
@@ -430,27 +267,25 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) co
     size_t parens = 0;
     EPrev prev = EPrev::None;
     std::string_view prevWord;
-    bool inExecutable = false;
     bool pendingIf = false;
     uint32_t pendingIfDepth = 0;
     bool afterEnd = false;
 
-    while (pos < size) {
-        const char c = m_text[pos];
-        if (IsBlank(c)) {
-            ++pos;
+    MoveTo(pos);
+    for (CSqlToken token = Next(); token.kind != ESqlToken::End; token = Next()) {
+        pos = token.start;
+        switch (token.kind) {
+        case ESqlToken::Blank:
             continue;
-        }
-        if (IsWordByte(c)) {
-            const std::string_view word = WordAt(pos);
-            const size_t end = pos + word.size();
+        case ESqlToken::Word: {
+            const std::string_view word = text.substr(pos, token.Size());
+            const size_t end = token.end;
             const EBlockWord kind = BlockWordOf(word);
             const bool endWord = afterEnd && kind != EBlockWord::None && kind != EBlockWord::Begin &&
                                  kind != EBlockWord::End && kind != EBlockWord::Then;
             afterEnd = false;
             // END IF, END LOOP, ... and qualified names open nothing.
-            if (kind != EBlockWord::None && !endWord &&
-                !((pos > 0 && m_text[pos - 1] == '.') || At(end) == '.')) {
+            if (kind != EBlockWord::None && !endWord && !((pos > 0 && text[pos - 1] == '.') || At(end) == '.')) {
                 const bool expression =
                     prev == EPrev::Operator || (prev == EPrev::Word && IsExpressionWord(prevWord));
                 bool opens = false;
@@ -499,38 +334,34 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) co
             }
             prev = EPrev::Word;
             prevWord = word;
-            pos = end;
             continue;
+        }
+        default:
+            break;
         }
         afterEnd = false;
-        if (c == '\'' || c == '"' || c == '`') {
-            pos = SkipQuoted(pos);
+        switch (token.kind) {
+        case ESqlToken::String:
+        case ESqlToken::Name:
             prev = EPrev::Literal;
             continue;
-        }
-        if (const size_t comment = CommentLength(pos)) {
-            pos += comment;
+        case ESqlToken::Comment:
+        case ESqlToken::ExecutableOpen:
+        case ESqlToken::ExecutableClose:
             continue;
+        default:
+            break;
         }
-        if (const size_t opener = ExecutableOpenerLength(pos)) {
-            pos += opener;
-            inExecutable = true;
-            continue;
-        }
-        if (c == '*' && inExecutable && At(pos + 1) == '/') {
-            pos += 2;
-            inExecutable = false;
-            continue;
-        }
+        const char c = text[pos];
         if (c == ';') {
             if (blocks.Empty())
                 return pos;
             pendingIf = false;
             prev = EPrev::Semicolon;
-            if (CannotEnd(open, m_modes, pos, blocks, parens, inExecutable))
-                return FindDelimiter(start, ";");
-            semicolons.push_back(
-                {pos, blocks.Top(), blocks.Depth(), blocks.Depth(), parens, parens, inExecutable});
+            const bool inExecutable = State().executable;
+            if (CannotEnd(open, Modes(), pos, blocks, parens, inExecutable))
+                return FindDelimiter(start);
+            semicolons.push_back({pos, blocks.Top(), blocks.Depth(), blocks.Depth(), parens, parens, inExecutable});
         } else if (c == '(') {
             ++parens;
             prev = EPrev::Operator;
@@ -545,7 +376,6 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) co
         } else if (c != '.') {
             prev = EPrev::Operator;
         }
-        ++pos;
     }
     if (blocks.Empty())
         return size;
@@ -556,8 +386,8 @@ size_t CScanner::FindCompoundEnd(size_t pos, ECompound kind, SOpenScan& open) co
         before.fewestBlocksAfter = std::min(before.fewestBlocksAfter, semicolons[i].fewestBlocksAfter);
         before.fewestParensAfter = std::min(before.fewestParensAfter, semicolons[i].fewestParensAfter);
     }
-    open = {m_modes, blocks.TakeNodes(), std::move(semicolons)};
-    return FindDelimiter(start, ";");
+    open = {Modes(), blocks.TakeNodes(), std::move(semicolons)};
+    return FindDelimiter(start);
 }
 
 } // namespace
@@ -566,7 +396,7 @@ CStatementSplitter::EStep CStatementSplitter::Next(const SqlModes& modes,
                                                    std::string_view& statement,
                                                    std::string& error)
 {
-    const CScanner scanner(m_text, modes);
+    CScanner scanner(m_text, modes, m_delimiter);
     for (;;) {
         const size_t start = scanner.SkipBlanks(m_pos);
         // Comments before any code: a chunk of nothing else is not sent.
@@ -577,7 +407,7 @@ CStatementSplitter::EStep CStatementSplitter::Next(const SqlModes& modes,
             if (code >= m_text.size())
                 break;
             if (scanner.AtLineStart(code) && m_text.size() - code >= 10 &&
-                Is(m_text.substr(code, 9), "DELIMITER") &&
+                WordIs(m_text.substr(code, 9), "DELIMITER") &&
                 (m_text[code + 9] == ' ' || m_text[code + 9] == '\t')) {
                 command = true;
                 break;
@@ -596,9 +426,10 @@ CStatementSplitter::EStep CStatementSplitter::Next(const SqlModes& modes,
                 m_pos = m_text.size();
                 return EStep::Error;
             }
+            scanner.SetDelimiter(m_delimiter);
             continue;
         }
-        if (scanner.DelimiterAt(code, m_delimiter)) {
+        if (scanner.DelimiterAt(code)) {
             // An empty statement: nothing to send.
             m_pos = code + m_delimiter.size();
             continue;
@@ -607,7 +438,7 @@ CStatementSplitter::EStep CStatementSplitter::Next(const SqlModes& modes,
         const auto compound = standard ? scanner.Compound(code) : CScanner::ECompound::No;
         const size_t end = compound != CScanner::ECompound::No
                                ? scanner.FindCompoundEnd(code, compound, m_openScan)
-                               : scanner.FindDelimiter(code, m_delimiter);
+                               : scanner.FindDelimiter(code);
         const bool delimited = end < m_text.size();
         const size_t sent = delimited && standard ? end + 1 : end;
         statement = m_text.substr(start, sent - start);
@@ -630,7 +461,7 @@ bool CStatementSplitter::ReadDelimiterCommand(size_t pos, std::string& error)
         delimiter = m_text.substr(pos + 1, end - pos - 1);
     } else {
         size_t end = pos;
-        while (end < lineEnd && !IsBlank(m_text[end]))
+        while (end < lineEnd && !CSqlTokenizer::IsBlank(m_text[end]))
             ++end;
         delimiter = m_text.substr(pos, end - pos);
     }
@@ -688,7 +519,7 @@ std::optional<CStatementSpan> StatementAt(std::string_view text, size_t offset, 
 
 bool HasNoInnerSemicolon(std::string_view statement, const SqlModes& modes)
 {
-    const size_t semicolon = CScanner(statement, modes).FindDelimiter(0, ";");
+    const size_t semicolon = CSqlTokenizer(statement, modes).FindDelimiter(0);
     const size_t last = statement.find_last_not_of(" \t\r\n");
     return semicolon >= statement.size() || semicolon == last;
 }

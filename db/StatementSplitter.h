@@ -3,20 +3,13 @@
 // quotes, comments, the DELIMITER command and compound statement bodies are
 // respected; chunks of nothing but blanks and comments are skipped.
 
+#include "db/SqlTokenizer.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The server modes that change how a statement is read.
-struct SqlModes
-{
-    bool noBackslashEscapes = false; // NO_BACKSLASH_ESCAPES: a backslash is an ordinary byte
-    bool ansiQuotes = false;         // ANSI_QUOTES: "..." is an identifier
-
-    bool operator==(const SqlModes&) const = default;
-};
 
 class CStatementSplitter
 {

@@ -57,43 +57,17 @@ std::string ParamList(const std::vector<SParameterRow>& parameters, bool isFunct
     return list;
 }
 
-// Past an identifier of SHOW CREATE's text at pos: quoted with ` or ", or bare
-// up to an @ or a blank.
-size_t SkipIdentifier(std::string_view text, size_t pos)
-{
-    if (pos < text.size() && (text[pos] == '`' || text[pos] == '"')) {
-        const char quote = text[pos];
-        for (size_t i = pos + 1; i < text.size(); ++i) {
-            if (text[i] != quote)
-                continue;
-            if (i + 1 < text.size() && text[i + 1] == quote)
-                ++i;
-            else
-                return i + 1;
-        }
-        return text.size();
-    }
-    while (pos < text.size() && text[pos] != '@' && text[pos] != ' ')
-        ++pos;
-    return pos;
-}
-
-// Whether SHOW CREATE FUNCTION's text declares an aggregate function: the word
-// after CREATE and the definer.
+// Whether SHOW CREATE FUNCTION's text declares an aggregate function: a word
+// between CREATE and FUNCTION.
 bool DeclaresAggregate(std::string_view text)
 {
-    constexpr std::string_view kCreate = "CREATE ", kDefiner = "DEFINER=";
-    if (!text.starts_with(kCreate))
-        return false;
-    size_t pos = kCreate.size();
-    if (text.substr(pos).starts_with(kDefiner)) {
-        pos = SkipIdentifier(text, pos + kDefiner.size());
-        if (pos < text.size() && text[pos] == '@')
-            pos = SkipIdentifier(text, pos + 1);
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
+    for (const std::string& word : SqlWords(text, {}, 6)) {
+        if (word == "AGGREGATE")
+            return true;
+        if (word == "FUNCTION")
+            return false;
     }
-    return text.substr(pos).starts_with("AGGREGATE ");
+    return false;
 }
 
 } // namespace

@@ -30,64 +30,11 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(start, text.find_last_not_of(' ') - start + 1));
 }
 
-// The names an expression uses, each with where it stands: backquoted names
-// and bare words outside string literals (function names among them).
-struct SNameAt
-{
-    size_t start;
-    size_t end;
-    std::string name;
-};
-
-std::vector<SNameAt> ExpressionNames(std::string_view expression)
-{
-    std::vector<SNameAt> names;
-    const size_t size = expression.size();
-    for (size_t i = 0; i < size; ++i) {
-        const char c = expression[i];
-        if (c == '\'' || c == '"') {
-            for (++i; i < size; ++i) {
-                if (expression[i] == '\\')
-                    ++i;
-                else if (expression[i] == c && i + 1 < size && expression[i + 1] == c)
-                    ++i;
-                else if (expression[i] == c)
-                    break;
-            }
-        } else if (c == '`') {
-            const size_t start = i;
-            std::string name;
-            for (++i; i < size; ++i) {
-                if (expression[i] == '`' && i + 1 < size && expression[i + 1] == '`')
-                    name += expression[++i];
-                else if (expression[i] == '`')
-                    break;
-                else
-                    name += expression[i];
-            }
-            names.push_back({start, std::min(i + 1, size), std::move(name)});
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
-                   static_cast<unsigned char>(c) >= 0x80) {
-            const size_t start = i;
-            while (i + 1 < size && (std::isalnum(static_cast<unsigned char>(expression[i + 1])) ||
-                                    expression[i + 1] == '_' || expression[i + 1] == '$' ||
-                                    static_cast<unsigned char>(expression[i + 1]) >= 0x80))
-                ++i;
-            names.push_back({start, i + 1, std::string(expression.substr(start, i + 1 - start))});
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            while (i + 1 < size && (std::isalnum(static_cast<unsigned char>(expression[i + 1])) ||
-                                    expression[i + 1] == '.'))
-                ++i;
-        }
-    }
-    return names;
-}
-
 bool UsesName(std::string_view expression, std::string_view column)
 {
     const auto names = ExpressionNames(expression);
     return std::any_of(names.begin(), names.end(),
-                       [&](const SNameAt& name) { return EqualsNoCase(name.name, column); });
+                       [&](const SSqlNameAt& name) { return EqualsNoCase(name.name, column); });
 }
 
 // The expression with every use of a column's name written as the new name.
@@ -95,7 +42,7 @@ std::string RenameInExpression(const std::string& expression, const std::string&
 {
     std::string renamed;
     size_t at = 0;
-    for (const SNameAt& name : ExpressionNames(expression)) {
+    for (const SSqlNameAt& name : ExpressionNames(expression)) {
         if (!EqualsNoCase(name.name, from))
             continue;
         renamed += expression.substr(at, name.start - at) + QuoteIdentifier(to);

@@ -1,29 +1,10 @@
 #include "journal/PasswordMask.h"
 
+#include "db/SqlTokenizer.h"
+
 #include <cstddef>
 
 namespace {
-
-bool IsWordByte(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c == '@' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-// word equals keyword (upper case) in any letter case.
-bool Is(std::string_view word, std::string_view keyword)
-{
-    if (word.size() != keyword.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 32) : word[i];
-        if (c != keyword[i])
-            return false;
-    }
-    return true;
-}
 
 enum class EToken { Word, Literal, Other, End };
 
@@ -36,98 +17,70 @@ struct CToken
     size_t quote = 0;
 };
 
-// Reads the statement as the server does by default (backslash escapes,
-// "..." as a string); a quote left open runs to the end, so in doubt more is
-// masked, never less.
-class CLexer
+// The statement's tokens as masking needs them: blanks, comments and the
+// markers of executable comments passed over (their content is SQL), a word
+// with a quoted text right after it (_charset'...', N'...', X'...') one
+// literal. A quote left open runs to the end, so in doubt more is masked,
+// never less.
+class CMaskTokens
 {
 public:
-    explicit CLexer(std::string_view text) : m_text(text) {}
+    CMaskTokens(std::string_view text, const SqlModes& modes) : m_text(text), m_tokens(text, modes) { m_next = Read(); }
 
     CToken Next()
     {
-        SkipBlanksAndComments();
-        CToken token{EToken::End, m_pos, m_pos, m_pos};
-        if (m_pos >= m_text.size())
-            return token;
-        const char c = m_text[m_pos];
-        if (c == '\'' || c == '"') {
-            token.kind = EToken::Literal;
-            m_pos = SkipQuoted(m_pos);
-        } else if (c == '`') {
-            token.kind = EToken::Other;
-            m_pos = SkipQuoted(m_pos);
-        } else if (IsWordByte(c)) {
-            while (m_pos < m_text.size() && IsWordByte(m_text[m_pos]))
-                ++m_pos;
-            token.kind = EToken::Word;
-            // A prefixed literal: _charset'...', N'...', X'...'.
-            if (m_pos < m_text.size() && (m_text[m_pos] == '\'' || m_text[m_pos] == '"')) {
-                token.kind = EToken::Literal;
-                token.quote = m_pos;
-                m_pos = SkipQuoted(m_pos);
+        const CSqlToken token = m_next;
+        m_next = Read();
+        CToken masked{EToken::Other, token.start, token.end, token.start};
+        switch (token.kind) {
+        case ESqlToken::End:
+            masked.kind = EToken::End;
+            break;
+        case ESqlToken::String:
+            masked.kind = EToken::Literal;
+            break;
+        case ESqlToken::Word:
+            masked.kind = EToken::Word;
+            if (m_next.kind == ESqlToken::String && m_next.start == token.end) {
+                masked.kind = EToken::Literal;
+                masked.quote = m_next.start;
+                masked.end = m_next.end;
+                m_next = Read();
             }
-        } else {
-            token.kind = EToken::Other;
-            ++m_pos;
+            break;
+        default:
+            break;
         }
-        token.end = m_pos;
-        return token;
+        return masked;
     }
 
 private:
-    char At(size_t pos) const { return pos < m_text.size() ? m_text[pos] : '\0'; }
-
-    size_t SkipQuoted(size_t pos) const
+    CSqlToken Read()
     {
-        const char quote = m_text[pos];
-        for (size_t i = pos + 1; i < m_text.size(); ++i) {
-            if (m_text[i] == '\\' && quote != '`')
-                ++i;
-            else if (m_text[i] == quote) {
-                if (At(i + 1) != quote)
-                    return i + 1;
-                ++i;
-            }
-        }
-        return m_text.size();
-    }
-
-    void SkipBlanksAndComments()
-    {
-        while (m_pos < m_text.size()) {
-            const char c = m_text[m_pos];
-            if (IsBlank(c)) {
-                ++m_pos;
-            } else if (c == '#' || (c == '-' && At(m_pos + 1) == '-' &&
-                                    (m_pos + 2 >= m_text.size() ||
-                                     static_cast<unsigned char>(m_text[m_pos + 2]) <= 0x20))) {
-                const size_t lf = m_text.find('\n', m_pos);
-                m_pos = lf == std::string_view::npos ? m_text.size() : lf + 1;
-            } else if (c == '/' && At(m_pos + 1) == '*') {
-                // An executable comment's content is read as SQL.
-                size_t opener = m_pos + 2;
-                if (At(opener) == 'M' && At(opener + 1) == '!')
-                    ++opener;
-                if (At(opener) == '!') {
-                    ++opener;
-                    while (At(opener) >= '0' && At(opener) <= '9')
-                        ++opener;
-                    m_pos = opener;
-                } else {
-                    const size_t close = m_text.find("*/", m_pos + 2);
-                    m_pos = close == std::string_view::npos ? m_text.size() : close + 2;
+        for (;;) {
+            const CSqlToken token = m_tokens.Next();
+            switch (token.kind) {
+            case ESqlToken::Blank:
+            case ESqlToken::Comment:
+            case ESqlToken::ExecutableOpen:
+            case ESqlToken::ExecutableClose:
+                continue;
+            case ESqlToken::Symbol:
+                // A "*/" that closes nothing is passed over too.
+                if (m_text[token.start] == '*' && m_tokens.At(token.end) == '/') {
+                    m_tokens.MoveTo(token.end + 1, m_tokens.State());
+                    continue;
                 }
-            } else if (c == '*' && At(m_pos + 1) == '/') {
-                m_pos += 2;
-            } else {
-                return;
+                return token;
+            default:
+                return token;
             }
         }
     }
 
     std::string_view m_text;
-    size_t m_pos = 0;
+    CSqlTokenizer m_tokens;
+    CSqlToken m_next;
 };
 
 // What the token just read does to the masking.
@@ -135,7 +88,7 @@ enum class EMode { None, Identified, SetPassword, AfterEquals };
 
 } // namespace
 
-CMaskedText MaskPasswords(std::string_view statement)
+CMaskedText MaskPasswords(std::string_view statement, const SqlModes& modes)
 {
     CMaskedText masked;
     // Byte ranges to replace with '***', in order.
@@ -154,7 +107,7 @@ CMaskedText MaskPasswords(std::string_view statement)
         }
     };
 
-    CLexer lexer(statement);
+    CMaskTokens lexer(statement, modes);
     EMode mode = EMode::None;
     int depth = 0;
     // Depth of the parenthesis of a PASSWORD( call being masked; -1 when none.
@@ -168,8 +121,8 @@ CMaskedText MaskPasswords(std::string_view statement)
         if (token.kind == EToken::Other) {
             if (text == "(") {
                 if (previous.kind == EToken::Word &&
-                    (Is(statement.substr(previous.start, previous.end - previous.start), "PASSWORD") ||
-                     Is(statement.substr(previous.start, previous.end - previous.start), "OLD_PASSWORD")) &&
+                    (WordIs(statement.substr(previous.start, previous.end - previous.start), "PASSWORD") ||
+                     WordIs(statement.substr(previous.start, previous.end - previous.start), "OLD_PASSWORD")) &&
                     callDepth < 0)
                     callDepth = depth;
                 ++depth;
@@ -191,16 +144,16 @@ CMaskedText MaskPasswords(std::string_view statement)
             continue;
         }
         // A word.
-        if (Is(text, "IDENTIFIED")) {
+        if (WordIs(text, "IDENTIFIED")) {
             mode = EMode::Identified;
-        } else if (Is(text, "PASSWORD") && previous.kind == EToken::Word &&
-                   Is(statement.substr(previous.start, previous.end - previous.start), "SET") &&
+        } else if (WordIs(text, "PASSWORD") && previous.kind == EToken::Word &&
+                   WordIs(statement.substr(previous.start, previous.end - previous.start), "SET") &&
                    mode == EMode::None) {
             mode = EMode::SetPassword;
         } else if (mode == EMode::Identified) {
-            if (Is(text, "BY") || Is(text, "USING") || Is(text, "AS"))
+            if (WordIs(text, "BY") || WordIs(text, "USING") || WordIs(text, "AS"))
                 byBefore = true;
-            else if (afterBy && !Is(text, "PASSWORD") && !Is(text, "RANDOM") && !Is(text, "OLD_PASSWORD"))
+            else if (afterBy && !WordIs(text, "PASSWORD") && !WordIs(text, "RANDOM") && !WordIs(text, "OLD_PASSWORD"))
                 mask(token); // a password typed without quotes
         }
     }

@@ -25,7 +25,8 @@ std::u16string_view View(const QString& text)
 // What decides a line's runs besides its text.
 struct CLineContext
 {
-    bool commentOpenBefore = false;
+    // What is open where the line starts: a comment or a quote from above.
+    SSqlState before;
     // On or below the partly visible last line.
     bool keywordsPlain = false;
     // The part of the selection on the line; none when it only touches it.
@@ -35,10 +36,10 @@ struct CLineContext
     bool operator==(const CLineContext&) const = default;
 };
 
-CLineContext ContextOf(bool commentOpenBefore, bool keywordsPlain, const QTextCursor& cursor, int position, int length)
+CLineContext ContextOf(SSqlState before, bool keywordsPlain, const QTextCursor& cursor, int position, int length)
 {
     auto local = [&](int at) { return static_cast<size_t>(std::clamp(at - position, 0, length)); };
-    CLineContext context{commentOpenBefore, keywordsPlain, local(cursor.selectionStart()), local(cursor.selectionEnd())};
+    CLineContext context{before, keywordsPlain, local(cursor.selectionStart()), local(cursor.selectionEnd())};
     if (context.selectionStart >= context.selectionEnd)
         context.selectionStart = context.selectionEnd = 0;
     return context;
@@ -53,7 +54,7 @@ public:
     CLineContext context;
     qreal height = 0;
     std::vector<CColouredRun> runs;
-    bool commentOpenAfter = false;
+    SSqlState after;
     // The pass that last put this line's extra selections into the view's
     // list (0: none), and where they start there.
     uint64_t pass = 0;
@@ -62,19 +63,17 @@ public:
 
 CLineColouring* LineColouring(const QTextBlock& block) { return static_cast<CLineColouring*>(block.userData()); }
 
-// The runs of a line's text in a context, and whether a block comment is open after it.
-void Colour(const QTextBlock& block, const CLineContext& context, std::vector<CColouredRun>& runs,
-            bool& commentOpenAfter)
+// The runs of a line's text in a context, and what is open after it.
+void Colour(const QTextBlock& block, const CLineContext& context, std::vector<CColouredRun>& runs, SSqlState& after)
 {
     const QString text = block.text();
     CColouringInput input;
     input.text = View(text);
-    input.inBlockComment = context.commentOpenBefore;
+    input.before = context.before;
     input.keywordEnd = context.keywordsPlain ? 0 : std::u16string_view::npos;
     input.selectionStart = context.selectionStart;
     input.selectionEnd = context.selectionEnd;
-    runs = ColourSql(input);
-    commentOpenAfter = BlockCommentOpenAfter(input.text, context.commentOpenBefore);
+    runs = ColourSql(input, &after);
 }
 
 } // namespace
@@ -108,7 +107,7 @@ void CSQLQueryView::OnContentsChange(int position, int added)
     m_nValidBlocks = std::min(m_nValidBlocks, std::max(first.blockNumber(), 0) + 1);
 
     // Typing within one line changes nothing else in view unless it changes
-    // that line's height or where a block comment ends.
+    // that line's height or where a comment or quote ends.
     const int blocks = document()->blockCount();
     const bool oneLine = first == last && blocks == m_nBlockCount &&
                          (m_nEditedBlock < 0 || m_nEditedBlock == first.blockNumber());
@@ -203,31 +202,30 @@ void CSQLQueryView::SetText(const std::string& text)
     setPlainText(decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
-void CSQLQueryView::NoteCommentOpen(int number, bool open)
+void CSQLQueryView::NoteLineState(int number, SSqlState state)
 {
     if (number != m_nValidBlocks)
         return;
-    if (m_commentOpen.size() <= static_cast<size_t>(number))
-        m_commentOpen.resize(static_cast<size_t>(number) + 1);
-    m_commentOpen[static_cast<size_t>(number)] = open;
+    if (m_lineStates.size() <= static_cast<size_t>(number))
+        m_lineStates.resize(static_cast<size_t>(number) + 1);
+    m_lineStates[static_cast<size_t>(number)] = state;
     m_nValidBlocks = number + 1;
 }
 
-bool CSQLQueryView::BlockCommentOpenAt(int blockNumber)
+SSqlState CSQLQueryView::StateAt(int blockNumber)
 {
     if (blockNumber < m_nValidBlocks)
-        return m_commentOpen[static_cast<size_t>(blockNumber)];
+        return m_lineStates[static_cast<size_t>(blockNumber)];
     QTextBlock block = document()->findBlockByNumber(m_nValidBlocks - 1);
-    bool open = m_commentOpen[static_cast<size_t>(m_nValidBlocks - 1)];
+    SSqlState state = m_lineStates[static_cast<size_t>(m_nValidBlocks - 1)];
     while (m_nValidBlocks <= blockNumber) {
         const CLineColouring* line = LineColouring(block);
-        open = line && !line->stale && line->context.commentOpenBefore == open
-                   ? line->commentOpenAfter
-                   : BlockCommentOpenAfter(View(block.text()), open);
-        NoteCommentOpen(m_nValidBlocks, open);
+        state = line && !line->stale && line->context.before == state ? line->after
+                                                                       : SqlStateAfter(View(block.text()), state);
+        NoteLineState(m_nValidBlocks, state);
         block = block.next();
     }
-    return m_commentOpen[static_cast<size_t>(blockNumber)];
+    return m_lineStates[static_cast<size_t>(blockNumber)];
 }
 
 const QTextCharFormat& CSQLQueryView::FormatOf(const CColouredRun& run) const
@@ -267,13 +265,13 @@ bool CSQLQueryView::RecolourEditedLine()
     CLineColouring* line = LineColouring(block);
     if (!line || line->pass == 0 || line->pass != m_nPass || blockBoundingRect(block).height() != line->height)
         return false;
-    const CLineContext context = ContextOf(line->context.commentOpenBefore, line->context.keywordsPlain,
-                                           textCursor(), block.position(), block.length() - 1);
+    const CLineContext context = ContextOf(line->context.before, line->context.keywordsPlain, textCursor(),
+                                           block.position(), block.length() - 1);
     std::vector<CColouredRun> runs;
-    bool commentOpenAfter = false;
-    Colour(block, context, runs, commentOpenAfter);
-    // A block comment that now ends elsewhere recolours the lines below.
-    if (commentOpenAfter != line->commentOpenAfter)
+    SSqlState after;
+    Colour(block, context, runs, after);
+    // A comment or quote that now ends elsewhere recolours the lines below.
+    if (after != line->after)
         return false;
     const qsizetype shown = static_cast<qsizetype>(line->runs.size());
     // Usually an edit inside a word or a comment: the runs are where the
@@ -340,7 +338,7 @@ void CSQLQueryView::PaintSyntax()
 
     int number = first.blockNumber();
     int position = first.position();
-    bool open = BlockCommentOpenAt(number);
+    SSqlState state = StateAt(number);
     bool keywordsPlain = false;
     qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
     for (QTextBlock block = first; block.isValid() && top <= bottom;
@@ -348,7 +346,7 @@ void CSQLQueryView::PaintSyntax()
         const qreal height = blockBoundingRect(block).height();
         keywordsPlain = keywordsPlain || top + height > bottom;
         top += height;
-        NoteCommentOpen(number, open);
+        NoteLineState(number, state);
 
         CLineColouring* line = LineColouring(block);
         if (!line) {
@@ -359,10 +357,10 @@ void CSQLQueryView::PaintSyntax()
         // in m_selections, their cursors moved along with every edit since.
         const bool shown = line->pass != 0 && line->pass == m_nPass;
         bool reuse = shown;
-        const CLineContext context = ContextOf(open, keywordsPlain, cursor, position, block.length() - 1);
+        const CLineContext context = ContextOf(state, keywordsPlain, cursor, position, block.length() - 1);
         if (line->stale || line->context != context) {
             const size_t shownRuns = line->runs.size();
-            Colour(block, context, line->runs, line->commentOpenAfter);
+            Colour(block, context, line->runs, line->after);
             line->stale = false;
             line->context = context;
             reuse = shown && shownRuns == line->runs.size() && ShownAsIs(line->runs, line->first, position);
@@ -380,7 +378,7 @@ void CSQLQueryView::PaintSyntax()
         line->pass = pass;
         line->first = count;
         count += runs;
-        open = line->commentOpenAfter;
+        state = line->after;
     }
 
     m_nPass = pass;

@@ -3,6 +3,7 @@
 // keywords and comments in view, tells when the user types, and offers the
 // "Query" menu as its context menu.
 
+#include "db/SqlTokenizer.h"
 #include "ui/PlainTextEdit.h"
 
 #include <QPointer>
@@ -34,8 +35,9 @@ public:
     size_t CursorOffset() const;
 
     // One colouring pass over the blocks in view. Only lines whose text,
-    // block-comment state, selected part or visibility changed since the last
-    // pass are coloured again; the others keep their extra selections.
+    // state (a comment or quote open above them), selected part or
+    // visibility changed since the last pass are coloured again; the others
+    // keep their extra selections.
     void PaintSyntax();
 
     // The widget the context menu's commands go to (the frame window).
@@ -91,14 +93,15 @@ private:
     // Extra selections for the runs of the line of block.
     void AppendSelections(QList<QTextEdit::ExtraSelection>& selections, const QTextBlock& block,
                           const std::vector<CColouredRun>& runs) const;
-    bool BlockCommentOpenAt(int blockNumber);
-    // Records that a block comment is (not) open where block number starts,
-    // when that extends the known states without a gap.
-    void NoteCommentOpen(int number, bool open);
+    // What is open (a comment, a quote) where the block starts.
+    SSqlState StateAt(int blockNumber);
+    // Records what is open where block number starts, when that extends the
+    // known states without a gap.
+    void NoteLineState(int number, SSqlState state);
 
-    // Whether a block comment is open where each block starts; valid for
-    // blocks below m_nValidBlocks (block 0 always starts outside one).
-    std::vector<uint8_t> m_commentOpen{0};
+    // What is open where each block starts; valid for blocks below
+    // m_nValidBlocks (block 0 always starts with nothing open).
+    std::vector<SSqlState> m_lineStates{SSqlState{}};
     int m_nValidBlocks = 1;
     // The extra selections the last pass set, line after line, and its number.
     QList<QTextEdit::ExtraSelection> m_selections;

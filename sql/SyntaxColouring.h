@@ -1,6 +1,10 @@
 #pragma once
-// The SQL colouring rules as one function over the text in view: keywords,
-// "-- " line comments and "/* */" block comments, as coloured runs.
+// The SQL colouring rules as one function over the text in view: keywords
+// and comments, as coloured runs, read by the SQL tokenizer. Comments are
+// the ones the server skips ("--" then a blank, "#", "/* */"); the markers
+// of an executable comment are coloured as comments, its content as SQL.
+
+#include "db/SqlTokenizer.h"
 
 #include <cstddef>
 #include <string_view>
@@ -21,8 +25,10 @@ struct CColouringInput
 {
     // The lines in view, joined by line breaks.
     std::u16string_view text;
-    // A block comment opened above the text is still open where it starts.
-    bool inBlockComment = false;
+    // The server modes the text is read with.
+    SqlModes modes;
+    // What is open where the text starts (a comment or a quote left open above it).
+    SSqlState before;
     // Keywords from here on get no colour (the partly visible last line).
     size_t keywordEnd = std::u16string_view::npos;
     // The selection [selectionStart, selectionEnd) is never coloured over.
@@ -30,11 +36,9 @@ struct CColouringInput
     size_t selectionEnd = 0;
 };
 
-// Runs in text order, not overlapping; characters in no run keep the normal colour.
-std::vector<CColouredRun> ColourSql(const CColouringInput& input);
+// Runs in text order, not overlapping; characters in no run keep the normal
+// colour. What is open after the text goes to *after when given.
+std::vector<CColouredRun> ColourSql(const CColouringInput& input, SSqlState* after = nullptr);
 
-// Whether a block comment is open after the text, given whether one was open before it.
-bool BlockCommentOpenAfter(std::u16string_view text, bool openBefore);
-
-// The keywords, in the order they are searched.
+// The keywords.
 extern const std::u16string_view kSqlKeywords[34];

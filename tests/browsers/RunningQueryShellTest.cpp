@@ -10,6 +10,7 @@
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <gmock/gmock.h>
 
@@ -44,6 +45,41 @@ TEST_F(BrowserTest, BrowsersFollowTheObjectsAScriptCreatesAndDrops)
     ASSERT_TRUE(WaitForRun(query));
     EXPECT_THAT(Names(tables), Not(Contains("followed")));
     EXPECT_THAT(Names(*Find(EObjectKind::View)), Not(Contains("followed_view")));
+}
+
+// A dump keeps its views inside executable comments, which the server runs.
+TEST_F(BrowserTest, ADumpRunInATabShowsItsViewsInTheBrowser)
+{
+    const std::string source = test_server::FreshDatabase(test_server::UniqueName("dumped"));
+    test_server::Admin("CREATE TABLE `" + source + "`.dumped_base (a INT);"
+                       "CREATE VIEW `" + source + "`.dumped_view AS SELECT a FROM `" + source + "`.dumped_base;");
+    const TestLogin admin = test_server::Admin();
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), QString::fromStdString(admin.password));
+    dump.setProcessEnvironment(environment);
+    dump.start(QStringLiteral("mariadb-dump"),
+               {QStringLiteral("--host=") + QString::fromStdString(admin.host),
+                QStringLiteral("--port=") + QString::number(admin.port),
+                QStringLiteral("--user=") + QString::fromStdString(admin.user), QString::fromStdString(source)});
+    ASSERT_TRUE(dump.waitForFinished(30000));
+    ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    const std::string script = dump.readAllStandardOutput().toStdString();
+    test_server::DropDatabase(source);
+    ASSERT_NE(script.find("/*!50001 VIEW `dumped_view`"), std::string::npos) << script;
+
+    CMainBrowserView& views = Show(EObjectKind::View);
+    ASSERT_THAT(Names(views), Not(Contains("dumped_view")));
+    Command(ID_DB_SHOW_QUERY);
+    CMainSQLView* query = ActiveQuery();
+    ASSERT_NE(query, nullptr);
+    query->Editor()->SetText(script);
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(WaitForRun(query));
+    const std::string db = "`" + s_database + "`.";
+    const bool viewShown = ::testing::Value(Names(*Find(EObjectKind::View)), Contains("dumped_view"));
+    test_server::Admin("DROP VIEW " + db + "dumped_view; DROP TABLE " + db + "dumped_base;");
+    EXPECT_TRUE(viewShown);
 }
 
 TEST_F(BrowserTest, ABrowserReconnectsABrokenSessionOnce)

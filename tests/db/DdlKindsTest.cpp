@@ -29,6 +29,13 @@ TEST(DdlKinds, NamesTheKindsAStatementChanges)
         {"SELECT 'CREATE TABLE t'", {}},
         {"INSERT INTO t VALUES ('DROP VIEW v')", {}},
         {"-- CREATE TABLE t\r\nSELECT 1", {}},
+        // What a dump holds: the statements inside executable comments.
+        {"/*!50001 CREATE ALGORITHM=UNDEFINED */\n/*!50013 DEFINER=`root`@`localhost` SQL SECURITY DEFINER */\n"
+         "/*!50001 VIEW `v` AS select 1 AS `1` */",
+         {V}},
+        {"/*!50001 DROP VIEW IF EXISTS `v`*/", {V}},
+        {"/*M!100100 CREATE OR REPLACE PROCEDURE p() SELECT 1 */", {R}},
+        {"/* CREATE VIEW v AS SELECT 1 */ SELECT 1", {}},
         {"", {}},
     };
     for (const auto& [statement, kinds] : cases)

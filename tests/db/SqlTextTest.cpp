@@ -50,6 +50,11 @@ TEST(SqlText, RepeatableSelectsOnlyRead)
         {"INSERT INTO t SELECT * FROM u", false},
         {"UPDATE t SET a = 1", false},
         {"-- nothing", false},
+        // The server runs an executable comment's content.
+        {"SELECT /*! INTO @x */ 1", false},
+        {"SELECT 1 /*!50001 INTO @x */", false},
+        {"SELECT 1 /*M!100100 FOR UPDATE */", false},
+        {"SELECT 1 /* INTO @x */ # INTO @y", true},
         {"", false},
     };
     for (const auto& c : cases)
@@ -59,6 +64,6 @@ TEST(SqlText, RepeatableSelectsOnlyRead)
 TEST(SqlText, WordsPassOverCommentsAndQuotedTexts)
 {
     EXPECT_EQ(SqlWords("select `a b`, 'c d' -- e\r\n#f\r\n/* g */ h2 := @i"),
-              (std::vector<std::string>{"SELECT", "H2", ":=", "I"}));
-    EXPECT_EQ(SqlWords("a b c", 2), (std::vector<std::string>{"A", "B"}));
+              (std::vector<std::string>{"SELECT", "H2", ":=", "@I"}));
+    EXPECT_EQ(SqlWords("a b c", {}, 2), (std::vector<std::string>{"A", "B"}));
 }

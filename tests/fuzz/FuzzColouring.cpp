@@ -1,8 +1,9 @@
 // The colouring rules. The first bytes give the selection, where keywords
-// stop and whether a block comment is open; the rest is UTF-16 text.
+// stop and what is open before the text; the rest is UTF-16 text.
 // Invariants: every run lies inside the text, runs come in text order without
 // overlapping and are never empty, neighbours of the same colour are one run,
-// no run touches the selection, no keyword starts past where keywords stop.
+// no run touches the selection, no keyword starts past where keywords stop;
+// what is open after the text is what the tokenizer says.
 
 #include "sql/SyntaxColouring.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -24,9 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input.selectionStart = (data[0] | data[1] << 8) % range;
     input.selectionEnd = (data[2] | data[3] << 8) % range;
     input.keywordEnd = data[4] == 0xFF ? std::u16string_view::npos : (data[4] | data[5] << 8) % range;
-    input.inBlockComment = (data[6] & 1) != 0;
+    constexpr char kOpen[] = {0, '*', '\'', '"', '`'};
+    input.before = {kOpen[(data[6] & 7) % 5], (data[6] & 8) != 0};
 
-    const auto runs = ColourSql(input);
+    SSqlState after;
+    const auto runs = ColourSql(input, &after);
+    FUZZ_CHECK(after == SqlStateAfter(input.text, input.before));
     const bool hasSelection = input.selectionStart < input.selectionEnd;
     size_t end = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -41,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         end = run.start + run.length;
     }
     // An open comment stays open over text without its end marker.
-    if (text.find(u"*/") == std::u16string::npos && input.inBlockComment)
-        FUZZ_CHECK(BlockCommentOpenAfter(text, true));
+    if (text.find(u"*/") == std::u16string::npos && input.before.open == '*')
+        FUZZ_CHECK(after.open == '*');
     return 0;
 }

@@ -89,7 +89,7 @@ std::string Script()
 
 TEST(IncrementalColouring, AnySequenceOfChangesEndsAsAFreshPass)
 {
-    const QString pieces[] = {"x", " ", "select", "/*", "*/", "-- ", "\n", "from", "e", "(", "\t", "*", "/"};
+    const QString pieces[] = {"x", " ", "select", "/*", "*/", "-- ", "\n", "from", "e", "(", "\t", "*", "/", "'", "#", "/*!"};
     CShownEditor shown(300);
     CSQLQueryView& editor = shown.editor;
     editor.setPlainText(QString::fromStdString(Script()));

@@ -7,19 +7,21 @@
 namespace {
 
 // The colouring of a text as one letter per character: k keyword, c comment, . plain.
-std::string Paint(std::u16string_view text, size_t selStart = 0, size_t selEnd = 0,
-                  bool inBlockComment = false, size_t keywordEnd = std::u16string_view::npos)
+std::string Paint(std::u16string_view text, size_t selStart = 0, size_t selEnd = 0, SSqlState before = {},
+                  size_t keywordEnd = std::u16string_view::npos)
 {
     CColouringInput input;
     input.text = text;
     input.selectionStart = selStart;
     input.selectionEnd = selEnd;
-    input.inBlockComment = inBlockComment;
+    input.before = before;
     input.keywordEnd = keywordEnd;
     std::string marks(text.size(), '.');
     size_t end = 0;
     for (const CColouredRun& run : ColourSql(input)) {
         EXPECT_GE(run.start, end) << "runs overlap or are out of order";
+        EXPECT_TRUE(run.start > end || end == 0 || marks[end - 1] != (run.colour == ESqlColour::Keyword ? 'k' : 'c'))
+            << "neighbours of one colour are one run";
         EXPECT_GT(run.length, 0u);
         end = run.start + run.length;
         marks.replace(run.start, run.length, run.length, run.colour == ESqlColour::Keyword ? 'k' : 'c');
@@ -32,6 +34,8 @@ struct Case
     const char16_t* text;
     const char* expected;
 };
+
+constexpr SSqlState kInComment{'*', false};
 
 } // namespace
 
@@ -47,13 +51,31 @@ TEST(SyntaxColouring, KeywordsAndCommentsOnSampleTexts)
         {u"'select'", "........"},
         {u"x IN (a) AND NOT b", "..kk.....kkk.kkk.."},
         {u"RETURNS int", "kkkkkkk...."},
+        // "--" without a blank after it starts no comment.
         {u"--select", "........"},
+        {u"--\tselect x\r\nfrom", "ccccccccccc..kkkk"},
+        {u"a # select\nfrom", "..cccccccc.kkkk"},
         {u"a -- select x\r\nfrom", "..ccccccccccc..kkkk"},
         {u"/* a\r\nselect\r\nb */ from", "cccc..cccccc..cccc.kkkk"},
         {u"x /* select\r\nfrom t", "..ccccccccc..cccccc"},
-        {u"/*/ from", "ccc.kkkk"},
+        // The "*" of "/*" does not close it again.
+        {u"/*/ from", "cccccccc"},
+        {u"/**/ from", "cccc.kkkk"},
         {u"a */ from", ".....kkkk"},
-        {u"'-- ' from", ".ccccccccc"},
+        // Comment markers and keywords inside quotes are the quotes' text.
+        {u"'-- ' from", "......kkkk"},
+        {u"'a select b' from", ".............kkkk"},
+        {u"\"/*\" `--` from", "..........kkkk"},
+        {u"'it\\'s -- x' from", ".............kkkk"},
+        {u"'it''s # x' from", "............kkkk"},
+        // An executable comment's markers are comments, its content SQL.
+        {u"/*!50001 CREATE VIEW v */", "cccccccc.kkkkkk.kkkk...cc"},
+        {u"/*M!100100 select */ from", "cccccccccc.kkkkkk.cc.kkkk"},
+        {u"/*! select /* from */ into */", "ccc.kkkkkk.cccccccccc.kkkk.cc"},
+        // A keyword is coloured only between delimiters.
+        {u"a.select=from", "............."},
+        {u"'x'select /*c*/from", "..........ccccc...."},
+        {u"@select $from", "............."},
         {u"\tVALUES;", ".kkkkkk."},
     };
     for (const Case& c : cases)
@@ -74,27 +96,55 @@ TEST(SyntaxColouring, SelectionIsNeverColouredOver)
 TEST(SyntaxColouring, StateFromAboveAndPartlyVisibleLastLine)
 {
     // An open block comment from above colours until its end.
-    EXPECT_EQ(Paint(u"select */ from", 0, 0, true), "ccccccccc.kkkk");
-    EXPECT_EQ(Paint(u"select\nfrom", 0, 0, true), "cccccc.cccc");
+    EXPECT_EQ(Paint(u"select */ from", 0, 0, kInComment), "ccccccccc.kkkk");
+    EXPECT_EQ(Paint(u"select\nfrom", 0, 0, kInComment), "cccccc.cccc");
+    // So does a quote, and an executable comment's content stays SQL.
+    EXPECT_EQ(Paint(u"-- x' from", 0, 0, {'\'', false}), "......kkkk");
+    EXPECT_EQ(Paint(u"from */ from", 0, 0, {0, true}), "kkkk.cc.kkkk");
     // Keywords on the partly visible last line stay plain; comments there do not.
-    EXPECT_EQ(Paint(u"from\nfrom -- x", 0, 0, false, 5), "kkkk......cccc");
+    EXPECT_EQ(Paint(u"from\nfrom -- x", 0, 0, {}, 5), "kkkk......cccc");
 }
 
-TEST(SyntaxColouring, BlockCommentStateAcrossLines)
+TEST(SyntaxColouring, WhatIsOpenCarriesAcrossLines)
 {
+    constexpr SSqlState kNone{}, kSingle{'\'', false}, kBackquote{'`', false}, kExecutable{0, true},
+        kCommentInExecutable{'*', true};
     const struct
     {
         const char16_t* line;
-        bool before;
-        bool after;
+        SSqlState before;
+        SSqlState after;
     } cases[] = {
-        {u"select 1", false, false}, {u"a /* b", false, true},    {u"a /* b */ c", false, false},
-        {u"still inside", true, true}, {u"end */ x", true, false}, {u"end */ x /* again", true, true},
-        {u"/*/", false, false},      {u"*/*", true, true},        {u"-- /* in a line comment", false, true},
+        {u"select 1", kNone, kNone},
+        {u"a /* b", kNone, kInComment},
+        {u"a /* b */ c", kNone, kNone},
+        {u"still inside", kInComment, kInComment},
+        {u"end */ x", kInComment, kNone},
+        {u"end */ x /* again", kInComment, kInComment},
+        {u"/*/", kNone, kInComment},
+        {u"*/*", kInComment, kNone},
+        {u"-- /* in a line comment", kNone, kNone},
+        {u"# ' in a line comment", kNone, kNone},
+        {u"select 'open", kNone, kSingle},
+        {u"still 'quoted", kSingle, kNone},
+        {u"ends with \\", kSingle, kSingle},
+        {u"a `name", kNone, kBackquote},
+        {u"'/*' `*/` \"--\"", kNone, kNone},
+        {u"/*!50001 CREATE", kNone, kExecutable},
+        {u"VIEW v */", kExecutable, kNone},
+        {u"/*! a /* b", kNone, kCommentInExecutable},
+        {u"b */ c", kCommentInExecutable, kExecutable},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(BlockCommentOpenAfter(c.line, c.before), c.after)
-            << std::u16string_view(c.line).size();
+    for (const auto& c : cases) {
+        EXPECT_EQ(SqlStateAfter<char16_t>(c.line, c.before), c.after) << std::u16string_view(c.line).size();
+        // The colouring tells the same.
+        CColouringInput input;
+        input.text = c.line;
+        input.before = c.before;
+        SSqlState after{'?', false};
+        ColourSql(input, &after);
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 TEST(SyntaxColouring, EveryKeywordAndNothingElseIsAKeyword)
