@@ -69,6 +69,8 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
     m_encryptionLabel = new QLabel;
     m_encryptionLabel->setAccessibleName(QStringLiteral("Encryption"));
     statusBar()->addPermanentWidget(m_encryptionLabel);
+    // A configuration file that was refused stays marked: it is not written over.
+    SetMark("config", m_config.Refusal());
 
     CreateTabHost();
 
@@ -201,6 +203,34 @@ QWidget* CMainFrame::GetActiveViewWindow() { return m_tabHost->currentWidget(); 
 void CMainFrame::SetStatusText(const std::string& text, const std::string& detail)
 {
     m_statusLabel->setText(QString::fromStdString(text + detail));
+}
+
+void CMainFrame::SetMark(const std::string& key, const std::string& text)
+{
+    auto found = m_marks.find(key);
+    if (text.empty()) {
+        if (found != m_marks.end()) {
+            delete found->second;
+            m_marks.erase(found);
+        }
+        return;
+    }
+    if (found == m_marks.end()) {
+        auto* mark = new QLabel;
+        mark->setObjectName(QString::fromStdString("mark-" + key));
+        const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+        mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+        statusBar()->insertPermanentWidget(0, mark);
+        found = m_marks.emplace(key, mark).first;
+    }
+    found->second->setToolTip(QString::fromStdString(text));
+    found->second->setAccessibleName(QString::fromStdString(text));
+}
+
+QLabel* CMainFrame::Mark(const std::string& key) const
+{
+    const auto found = m_marks.find(key);
+    return found == m_marks.end() ? nullptr : found->second;
 }
 
 void CMainFrame::CreateCloseButton()
@@ -440,7 +470,7 @@ void CMainFrame::OnKeepTabs()
         m_journal->SetKeepTabs(m_bKeepTabs);
     WriteKeepTabs(m_config, m_bKeepTabs);
     if (!m_config.SaveToFile("config"))
-        SetStatusText("The setting could not be saved in the configuration file");
+        SetStatusText("The setting could not be saved. " + m_config.GetErrorText());
 }
 
 void CMainFrame::SendToFocusWidget(const char* slot)

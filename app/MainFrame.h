@@ -39,6 +39,7 @@ public:
     QWidget* GetFrameWindow() override { return this; }
     QWidget* GetActiveViewWindow() override;
     void SetStatusText(const std::string& text, const std::string& detail = {}) override;
+    void SetMark(const std::string& key, const std::string& text) override;
     void AddTab(IView& view, const std::string& caption, uint16_t iconId) override;
     void RemoveTab(IView& view) override;
     void ActivateView(IView& view) override;
@@ -64,6 +65,8 @@ public:
     QLabel* StatusLabel() const { return m_statusLabel; }
     // Beside the status text: whether the connection is encrypted, and how.
     QLabel* EncryptionLabel() const { return m_encryptionLabel; }
+    // The status bar's lasting warning of that key; null when there is none.
+    QLabel* Mark(const std::string& key) const;
     // The command line's login, for the first Connect.
     void SetStartLogin(const SLoginOverrides& login) { m_startLogin = login; }
     CGreenPane* ClientPane() const { return m_pane; }
@@ -111,6 +114,7 @@ private:
     CTabHost* m_tabHost = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_encryptionLabel = nullptr;
+    std::map<std::string, QLabel*> m_marks;
     SLoginOverrides m_startLogin;
     bool m_started = false;
     std::multimap<uint16_t, QAction*> m_actions;

@@ -250,28 +250,26 @@ enum class ERead { Read, Missing, Refused };
 
 // The bytes of our own regular file of at most 1 MB, checked on the opened
 // descriptor; a FIFO does not block the open and a symbolic link is not
-// followed. reason tells why a file that is there was refused.
-ERead ReadConfigFile(const std::string& path, std::string& bytes, std::string& reason)
+// followed. why tells, after the path, why a file that is there was refused.
+ERead ReadConfigFile(const std::string& path, std::string& bytes, std::string& why)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         if (errno != ELOOP)
             return ERead::Missing;
-        reason = Reason(path, " is not a regular file");
+        why = " is not a regular file";
         return ERead::Refused;
     }
     struct stat info;
-    ERead outcome = ERead::Read;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = Reason(path, " is not a regular file");
-        outcome = ERead::Refused;
-    } else if (info.st_uid != geteuid()) {
-        reason = Reason(path, " belongs to another user");
-        outcome = ERead::Refused;
-    } else if (info.st_size > MaxFileSize) {
-        reason = Reason(path, " is larger than 1 MB");
-        outcome = ERead::Refused;
-    } else {
+    ERead outcome = ERead::Refused;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        why = " is not a regular file";
+    else if (info.st_uid != geteuid())
+        why = " belongs to another user";
+    else if (info.st_size > MaxFileSize)
+        why = " is larger than 1 MB";
+    else {
+        outcome = ERead::Read;
         bytes.assign(static_cast<size_t>(info.st_size), '\0');
         const long read = ReadAll(fd, bytes.data(), bytes.size());
         bytes.resize(read >= 0 ? static_cast<size_t>(read) : 0);
@@ -382,8 +380,24 @@ bool CXmlConfig::LoadFromPath(const std::string& path)
     if (path.empty())
         return false;
     FreeDocument();
+    // A refusal lasts until the path is loaded again.
+    const auto refuse = [&](const std::string& why) {
+        FreeDocument();
+        m_refusedPath = path;
+        m_refusedWhy = why;
+        m_refusal = m_errorText = Reason(path, why);
+        return false;
+    };
+    if (path == m_refusedPath) {
+        m_refusedPath.clear();
+        m_refusal.clear();
+    }
     std::string bytes;
-    if (ReadConfigFile(path, bytes, m_errorText) != ERead::Read)
+    std::string why;
+    const ERead read = ReadConfigFile(path, bytes, why);
+    if (read == ERead::Refused)
+        return refuse(why);
+    if (read != ERead::Read)
         return false;
     size_t start = 0;
     while (start < bytes.size() && IsXmlSpace(bytes[start]))
@@ -394,7 +408,7 @@ bool CXmlConfig::LoadFromPath(const std::string& path)
     EParse outcome;
     m_document = Parse(bytes.substr(start), nullptr, outcome);
     if (outcome == EParse::DeclaresEntities)
-        m_errorText = Reason(path, " declares entities");
+        return refuse(" declares entities");
     return m_document != nullptr;
 }
 
@@ -429,6 +443,10 @@ bool CXmlConfig::SaveToPath(const std::string& path)
     m_errorText.clear();
     if (path.empty() || !m_document)
         return false;
+    if (path == m_refusedPath) {
+        m_errorText = "Configuration not saved: " + path + m_refusedWhy + "; it is not used and is not written over";
+        return false;
+    }
     const auto fail = [&](int error) {
         m_errorText = "Configuration not saved: " + path + ": " + strerror(error);
         return false;

@@ -56,6 +56,10 @@ public:
     static bool CanHold(std::string_view text);
 
     bool HasDocument() const { return m_document != nullptr; }
+    // Why a file that is there was refused by the last load of its path
+    // ("Configuration not used: ..."); while set, that file is never written
+    // over. Empty when the file was used or there was none.
+    const std::string& Refusal() const { return m_refusal; }
     // Why the last load or save failed, in words for the user; empty after a
     // success and after a load that found no file or no configuration in it.
     const std::string& GetErrorText() const { return m_errorText; }
@@ -80,4 +84,7 @@ private:
     std::vector<std::string> m_installDirectories;
     _xmlDoc* m_document = nullptr;
     std::string m_errorText;
+    std::string m_refusedPath;
+    std::string m_refusedWhy; // after the path: " is not a regular file"
+    std::string m_refusal;
 };

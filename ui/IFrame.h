@@ -22,6 +22,10 @@ public:
     virtual QWidget* GetActiveViewWindow() = 0;
     // Shows text directly followed by detail in the status bar.
     virtual void SetStatusText(const std::string& text, const std::string& detail = {}) = 0;
+    // A lasting warning of its own in the status bar, which no status text
+    // replaces: an icon whose tool tip and accessible name are the text,
+    // until it is set again with an empty text.
+    virtual void SetMark(const std::string& key, const std::string& text) = 0;
     // Creates the view's widgets in the tab host, appends a tab for its
     // window and makes it current.
     virtual void AddTab(IView& view, const std::string& caption, uint16_t iconId) = 0;

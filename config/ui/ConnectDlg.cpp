@@ -173,8 +173,12 @@ void CConnectDlg::OnInitDialog(const SLoginPrefill& prefill)
         m_port->setText(QString::number(m_nPort));
     m_save->setChecked(prefill.saved);
     UpdateEnabledBoxes();
+    // A refused configuration is told here too: a login saved now is not kept.
+    std::string problems = m_config.Refusal();
     if (!prefill.problem.empty())
-        ShowError(prefill.problem);
+        problems += (problems.empty() ? "" : "\n") + prefill.problem;
+    if (!problems.empty())
+        ShowError(problems);
 }
 
 // The socket serves only a local connection, the CA file only the modes that

@@ -29,6 +29,7 @@ public:
     {
         statuses.push_back(text + "|" + detail);
     }
+    void SetMark(const std::string&, const std::string&) override {}
     void AddTab(IView&, const std::string&, uint16_t) override {}
     void RemoveTab(IView&) override {}
     void ActivateView(IView&) override {}

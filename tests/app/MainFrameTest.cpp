@@ -1,5 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/config/TempHome.h"
+#include "tests/support/TestServer.h"
 
 #include "ui/CommandIds.h"
 #include "ui/GreenPane.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -689,6 +691,65 @@ TEST(StartUp, ARefusedConfigurationIsToldInTheStatusBar)
     });
     EXPECT_EQ(RunTabulant(), 1);
     EXPECT_EQ(status.toStdString(), "Configuration not used: " + path + " is larger than 1 MB");
+}
+
+// A configuration that is a link to a file of the user's: refused at start,
+// still marked after a command-line login's status replaced the refusal,
+// told in the connect dialog, and neither the link nor its target is written
+// when a setting is saved.
+TEST(StartUp, ARefusedConfigurationStaysMarkedAndIsNeverWrittenOver)
+{
+    CPrivateHome home;
+    const TestLogin admin = test_server::Admin();
+    home.Dir().Write("home/.my.cnf", "[client]\npassword=" + admin.password + "\n");
+    const std::string mine = "<?xml version=\"1.0\"?>\n<root><settings><keep_tabs>0</keep_tabs></settings></root>\n";
+    home.Dir().Write("mine.xml", mine);
+    const std::string path = CXmlConfig().ModuleFilePath("config").value();
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(path)));
+    struct CRemove
+    {
+        std::string path;
+        ~CRemove() { std::filesystem::remove(path); }
+    } remove{path};
+    std::filesystem::create_symlink(home.Dir().File("mine.xml"), path);
+    const std::string refusal = "Configuration not used: " + path + " is not a regular file";
+
+    SLoginOverrides login;
+    login.host = admin.host;
+    login.port = admin.port;
+    login.user = admin.user;
+    CScriptedPrompter prompter;
+    QString mark, markName, saveStatus, dialogError;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CMainFrame* frame = RunningFrame();
+        if (!frame || frame->StatusLabel()->text() != QStringLiteral("Connected successfull"))
+            return;
+        poll.stop();
+        if (QLabel* label = frame->Mark("config")) {
+            mark = label->toolTip();
+            markName = label->accessibleName();
+        }
+        SendCommand(frame, ID_DB_KEEP_TABS);
+        saveStatus = frame->StatusLabel()->text();
+        prompter.OnDialog([&](QDialog& dialog) {
+            dialogError = dialog.findChild<QLabel*>("error") ? dialog.findChild<QLabel*>("error")->text() : "";
+            dialog.reject();
+        });
+        SendCommand(frame, ID_DB_CONNECT);
+        frame->close();
+    });
+    poll.start();
+    EXPECT_EQ(RunTabulant(login), 1);
+    EXPECT_EQ(prompter.PendingDialogs(), 0u);
+    EXPECT_EQ(mark.toStdString(), refusal);
+    EXPECT_EQ(markName.toStdString(), refusal);
+    EXPECT_EQ(saveStatus.toStdString(), "The setting could not be saved. Configuration not saved: " + path +
+                                            " is not a regular file; it is not used and is not written over");
+    EXPECT_EQ(dialogError.toStdString(), refusal);
+    EXPECT_EQ(std::filesystem::read_symlink(path), home.Dir().File("mine.xml"));
+    EXPECT_EQ(home.Dir().Read("mine.xml"), mine);
 }
 
 TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)

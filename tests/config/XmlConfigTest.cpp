@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
 #include <ostream>
 
 #include <chrono>
@@ -553,8 +557,13 @@ TEST(XmlConfig, ASaveOverALinkOrAnotherUsersFileIsRefused)
     EXPECT_EQ(config.GetErrorText(), "Configuration not used: " + dir.File("target") + " belongs to another user");
     ASSERT_TRUE(config.LoadFromText(Saved + "<root/>"));
     EXPECT_FALSE(config.SaveToPath(dir.File("target")));
-    EXPECT_EQ(config.GetErrorText(),
-              "Configuration not saved: " + dir.File("target") + ": it belongs to another user");
+    EXPECT_EQ(config.GetErrorText(), "Configuration not saved: " + dir.File("target") +
+                                         " belongs to another user; it is not used and is not written over");
+    // Given away after it was read: the save still leaves it alone.
+    CXmlConfig fresh;
+    ASSERT_TRUE(fresh.LoadFromText(Saved + "<root/>"));
+    EXPECT_FALSE(fresh.SaveToPath(dir.File("target")));
+    EXPECT_EQ(fresh.GetErrorText(), "Configuration not saved: " + dir.File("target") + ": it belongs to another user");
     EXPECT_EQ(dir.Read("target"), theirs);
 }
 
@@ -612,19 +621,42 @@ class XmlConfigOddFile : public ::testing::TestWithParam<OddFileCase>
 {
 };
 
+// What stands at the path: its kind, size and, for a regular file, its bytes.
+std::string Fingerprint(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return "none";
+    std::string bytes;
+    if (S_ISREG(info.st_mode) && info.st_size < (4 << 20)) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return std::to_string(info.st_mode & S_IFMT) + "/" + std::to_string(info.st_size) + "/" + bytes;
+}
+
 TEST_P(XmlConfigOddFile, StartsWithTheDefaultContentAndSaysWhy)
 {
     const OddFileCase& c = GetParam();
     CPrivateHome home;
     CTempDir dir;
     c.make(dir);
+    const std::string before = Fingerprint(dir.File("config"));
     const std::string report = InChild([&] {
         CXmlConfig config(dir.Path());
         const std::string reason = config.LoadStartup();
-        return reason + "|" + std::to_string(config.CountNodes("root")) + "|" +
-               std::to_string(config.CountNodes("root/*"));
+        std::string outcome = reason + "|" + std::to_string(config.CountNodes("root")) + "|" +
+                              std::to_string(config.CountNodes("root/*"));
+        // The refused file is never written over, and the save says why.
+        config.SetValue("root/settings/keep_tabs", "1");
+        outcome += config.SaveToFile("config") ? "|saved" : "|" + config.GetErrorText();
+        return outcome + "|" + config.Refusal();
     });
-    EXPECT_EQ(report, "Configuration not used: " + dir.File("config") + c.reason + "|1|0");
+    const std::string path = dir.File("config");
+    EXPECT_EQ(report, "Configuration not used: " + path + c.reason + "|1|0|Configuration not saved: " + path +
+                          c.reason + "; it is not used and is not written over|Configuration not used: " + path +
+                          c.reason);
+    EXPECT_EQ(Fingerprint(path), before);
 }
 
 const std::string BigValue(2 * 1024 * 1024, 'v');

@@ -50,6 +50,14 @@ void CTestFrame::SetStatusText(const std::string& text, const std::string& detai
     m_status->setText(QString::fromStdString(text + detail));
 }
 
+void CTestFrame::SetMark(const std::string& key, const std::string& text)
+{
+    if (text.empty())
+        marks.erase(key);
+    else
+        marks[key] = text;
+}
+
 void CTestFrame::AddTab(IView& view, const std::string& caption, uint16_t iconId)
 {
     view.CreateView(m_host);

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -31,6 +32,7 @@ public:
     QWidget* GetFrameWindow() override { return this; }
     QWidget* GetActiveViewWindow() override;
     void SetStatusText(const std::string& text, const std::string& detail = {}) override;
+    void SetMark(const std::string& key, const std::string& text) override;
     void AddTab(IView& view, const std::string& caption, uint16_t iconId) override;
     void RemoveTab(IView& view) override;
     void ActivateView(IView& view) override;
@@ -46,6 +48,8 @@ public:
     // The views marked busy now, and every kind reported changed, in order.
     std::set<IView*> busy;
     std::vector<EObjectKind> changed;
+    // The lasting warnings set now, by key.
+    std::map<std::string, std::string> marks;
     std::string GetLastFolder() override { return m_lastFolder; }
     void SetLastFolder(const std::string& folder) override { m_lastFolder = folder; }
 
