@@ -401,16 +401,19 @@ TEST_F(ConnectDlgTest, AControlCharacterInThePasswordIsSealedWithIt)
 
 TEST_F(ConnectDlgTest, AFailedSaveIsTold)
 {
-    // A directory stands where the file would go: no new file can replace it.
+    // A directory stands where the file would go: it is refused, told at
+    // once, and never replaced.
     std::filesystem::create_directory(m_dir.File("config"));
-    Run([](QDialog&, SDialogBoxes& boxes) {
+    Run([&](QDialog& dialog, SDialogBoxes& boxes) {
+        EXPECT_EQ(static_cast<CConnectDlg&>(dialog).ErrorText().toStdString(),
+                  "Configuration not used: " + m_dir.File("config") + " is not a regular file");
         boxes.user->setText("new");
         boxes.save->setChecked(true);
         Click(boxes.ok);
     });
     EXPECT_EQ(m_messages, (std::vector<QString>{QString::fromStdString(
                               "The login was not saved. Configuration not saved: " + m_dir.File("config") +
-                              ": it is not a regular file")}));
+                              " is not a regular file; it is not used and is not written over")}));
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("config")));
     EXPECT_EQ(m_login.user, "new") << "the dialog still ends";
 }
