@@ -9,12 +9,14 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
 namespace {
 
 const char kNotKept[] = "Query tabs are not being kept: ";
+const char kHistoryNotKept[] = "Statements are not being kept in the history: ";
 
 } // namespace
 
@@ -51,10 +53,14 @@ void CJournalKeeper::Opened()
         return;
     if (!m_opening.get()) {
         m_failureShown = true;
+        m_frame.SetMark("journal", m_notice);
         return;
     }
     m_writer = new CJournalWriter(m_path, m_session);
     m_writer->moveToThread(&m_thread);
+    // The mark follows each outcome before it is relayed.
+    connect(m_writer, &CJournalWriter::TabWritten, this, [this] { WriteSucceeded(false); });
+    connect(m_writer, &CJournalWriter::HistoryWritten, this, [this] { WriteSucceeded(true); });
     connect(m_writer, &CJournalWriter::TabWritten, this, &CJournalKeeper::TabWritten);
     connect(m_writer, &CJournalWriter::HistoryWritten, this, &CJournalKeeper::HistoryWritten);
     connect(m_writer, &CJournalWriter::Failed, this, &CJournalKeeper::OnWriteFailed);
@@ -97,12 +103,41 @@ template <typename F> void CJournalKeeper::Queue(F&& call)
     PostTo(m_writer, std::forward<F>(call));
 }
 
-void CJournalKeeper::OnWriteFailed(const QString& reason)
+void CJournalKeeper::OnWriteFailed(const QString& reason, bool history)
 {
-    if (m_failureShown)
+    (history ? m_historyFailing : m_tabsFailing) = reason.toStdString();
+    ShowFailures();
+    if (std::exchange(m_failureShown, true))
         return;
-    m_failureShown = true;
-    m_frame.SetStatusText(kNotKept + reason.toStdString());
+    m_frame.SetStatusText((history ? kHistoryNotKept : kNotKept) + reason.toStdString());
+}
+
+void CJournalKeeper::WriteSucceeded(bool history)
+{
+    std::string& failing = history ? m_historyFailing : m_tabsFailing;
+    if (failing.empty())
+        return;
+    failing.clear();
+    ShowFailures();
+    // The next failure is told again.
+    m_failureShown = !m_tabsFailing.empty() || !m_historyFailing.empty();
+}
+
+void CJournalKeeper::ShowFailures()
+{
+    std::string text;
+    if (!m_tabsFailing.empty())
+        text = kNotKept + m_tabsFailing;
+    if (!m_historyFailing.empty())
+        text += (text.empty() ? "" : "\n") + (kHistoryNotKept + m_historyFailing);
+    m_frame.SetMark("journal", text);
+}
+
+void CJournalKeeper::Schedule(CTracked& tracked)
+{
+    if (!tracked.timer->isActive())
+        tracked.unwritten.start();
+    tracked.timer->start(std::max<int>(0, kDebounceMs - static_cast<int>(tracked.unwritten.elapsed())));
 }
 
 CJournalKeeper::CTracked& CJournalKeeper::Track(IJournalledTab& tab)
@@ -173,13 +208,13 @@ void CJournalKeeper::TabChanged(IJournalledTab& tab)
     Opened();
     CTracked& tracked = Track(tab);
     tracked.textChanged = true;
-    tracked.timer->start();
+    Schedule(tracked);
 }
 
 void CJournalKeeper::TabCursorMoved(IJournalledTab& tab)
 {
     Opened();
-    Track(tab).timer->start();
+    Schedule(Track(tab));
 }
 
 void CJournalKeeper::TabWriteNow(IJournalledTab& tab)
@@ -262,8 +297,10 @@ void CJournalKeeper::OfferRestore(QWidget* owner, const std::function<void(const
         Queue([writer = m_writer, sessions = left.crashedSessions] { writer->DropSessions(sessions); });
         return;
     }
-    const QString question = QStringLiteral("Restore %1 query tabs from the last session?")
-                                 .arg(static_cast<qulonglong>(left.crashedTabs.size()));
+    const size_t count = left.crashedTabs.size();
+    const QString question = QStringLiteral("Restore %1 query %2 from the last session?")
+                                 .arg(static_cast<qulonglong>(count))
+                                 .arg(count == 1 ? QStringLiteral("tab") : QStringLiteral("tabs"));
     if (Prompter().Message(owner, question, QString(), EButtons::YesNo) == IDYES) {
         for (const CJournalTab& tab : left.crashedTabs)
             open(tab);

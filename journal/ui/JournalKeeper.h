@@ -1,17 +1,20 @@
 #pragma once
 // Keeps the query tabs of this process in the journal and every statement
 // they run in the history. A tab's text is written 500 ms after it last
-// changed, and at once on Execute, Save, Load and close; the writing happens
-// on the writer's thread, the window's thread only takes the text. At start
-// it reads what earlier processes left and offers to open those tabs again.
-// When the state database cannot be used, the program works as without it
-// and the status bar says so once.
+// changed, and at most 500 ms after its first change not yet written (so
+// typing on is written twice a second), and at once on Execute, Save, Load
+// and close; the writing happens on the writer's thread, the window's thread
+// only takes the text. At start it reads what earlier processes left and
+// offers to open those tabs again. When the state database cannot be used,
+// the program works as without it; the status bar says so once and keeps a
+// mark for as long as writes fail.
 
 #include "journal/StateStore.h"
 #include "journal/TabJournal.h"
 #include "ui/IQueryTabJournal.h"
 #include "ui/IStatementHistory.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
 
@@ -79,6 +82,8 @@ private:
     {
         int64_t id = 0;
         QTimer* timer = nullptr;
+        // Runs from the first change the journal does not hold yet.
+        QElapsedTimer unwritten;
         bool written = false;
         // The text changed since it was last written.
         bool textChanged = true;
@@ -96,7 +101,13 @@ private:
     void Write(IJournalledTab& tab, CTracked& tracked);
     // The tab's caption and, unless fixed, its place, as they are now.
     void UpdatePlace(IJournalledTab& tab, const std::string& caption, CTracked& tracked);
-    void OnWriteFailed(const QString& reason);
+    // A failing kind of write stays marked in the status bar until one of
+    // that kind succeeds; the first failure is also the status text.
+    void OnWriteFailed(const QString& reason, bool history);
+    void WriteSucceeded(bool history);
+    void ShowFailures();
+    // Debounced, but written at most kDebounceMs after the first change not yet written.
+    void Schedule(CTracked& tracked);
     template <typename F> void Queue(F&& call);
 
     IFrame& m_frame;
@@ -106,6 +117,9 @@ private:
     CLeftTabs m_left;
     std::string m_notice;
     bool m_failureShown = false;
+    // Why tab writes and history writes fail now; empty while they succeed.
+    std::string m_tabsFailing;
+    std::string m_historyFailing;
     bool m_exiting = false;
     std::vector<int64_t> m_closedOnExit;
     int64_t m_nextTab = 1;

@@ -19,11 +19,12 @@ CJournalWriter::CJournalWriter(std::string path, std::string session)
 
 CJournalWriter::~CJournalWriter() = default;
 
-bool CJournalWriter::Check(bool succeeded)
+bool CJournalWriter::Check(bool succeeded, bool history)
 {
     if (!succeeded)
         emit Failed(QString::fromStdString(m_store && m_store->Db().IsOpen() ? m_store->Db().Error()
-                                                                             : "the state database is not open"));
+                                                                             : "the state database is not open"),
+                    history);
     return succeeded;
 }
 
@@ -31,7 +32,7 @@ void CJournalWriter::Start(CProcessIdentity process)
 {
     m_store = std::make_unique<CStateStore>();
     if (!m_store->Open(m_path, false)) {
-        emit Failed(QString::fromStdString(m_store->Error()));
+        emit Failed(QString::fromStdString(m_store->Error()), false);
         return;
     }
     CTabJournal journal(m_store->Db());
@@ -77,7 +78,7 @@ void CJournalWriter::SetPositions(const std::vector<std::pair<int64_t, int64_t>>
 
 void CJournalWriter::Record(CHistoryEntry entry)
 {
-    if (Check(m_store && CQueryHistory(m_store->Db()).Add(std::move(entry))))
+    if (Check(m_store && CQueryHistory(m_store->Db()).Add(std::move(entry)), true))
         emit HistoryWritten();
 }
 

@@ -51,11 +51,12 @@ public:
 signals:
     void TabWritten(qint64 tab);
     void HistoryWritten();
-    // A write failed; the reason as SQLite or the system gave it.
-    void Failed(const QString& reason);
+    // A write failed, of the history or else of the tabs; the reason as
+    // SQLite or the system gave it.
+    void Failed(const QString& reason, bool history);
 
 private:
-    bool Check(bool succeeded);
+    bool Check(bool succeeded, bool history = false);
 
     std::string m_path;
     std::string m_session;

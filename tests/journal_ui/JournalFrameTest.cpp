@@ -141,6 +141,34 @@ TEST_F(JournalFrameTest, TypingIsWrittenOnceShortlyAfterItStops)
     EXPECT_EQ(JournalTabs().at(0).text, tab->Editor()->GetText());
 }
 
+// Typing that never pauses for the debounce is still written twice a second:
+// a key every 50 ms for 2 s. What each write holds is what had been typed.
+TEST_F(JournalFrameTest, TypingOnIsWrittenEvery500Ms)
+{
+    Start();
+    CMainSQLView* tab = OpenQuery();
+    QSignalSpy written(&Journal(), &CJournalKeeper::TabWritten);
+    int keys = 0;
+    int writtenWhileTyping = 0;
+    QTimer typing;
+    typing.setInterval(50);
+    QEventLoop loop;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (++keys > 40) {
+            writtenWhileTyping = static_cast<int>(written.count());
+            typing.stop();
+            loop.quit();
+            return;
+        }
+        QTest::keyClick(tab->Editor(), Qt::Key_X);
+    });
+    typing.start();
+    loop.exec();
+    EXPECT_GE(writtenWhileTyping, 2) << "2 s of typing";
+    ASSERT_TRUE(written.wait(3000) || written.count() > writtenWhileTyping);
+    EXPECT_EQ(JournalTabs().at(0).text.substr(0, 40), std::string(40, 'x'));
+}
+
 TEST_F(JournalFrameTest, ATabWithOnlyTheTemplateIsNotKept)
 {
     Start();
@@ -525,6 +553,21 @@ TEST_F(JournalFrameTest, FailingWritesAreSaidOnlyOnce)
     Journal().Record(CHistoryEntry{1, "h", "d", "SELECT 1", 1, 1, std::nullopt});
     ASSERT_TRUE(kept.wait(3000));
     EXPECT_EQ(Status(), QStringLiteral("something else"));
+    // The mark stays, with the reason, while the tabs' writes fail; a history
+    // write that succeeds does not clear it.
+    ASSERT_NE(frame->Mark("journal"), nullptr);
+    EXPECT_TRUE(frame->Mark("journal")->toolTip().startsWith(QStringLiteral("Query tabs are not being kept: ")));
+    EXPECT_NE(frame->Mark("journal")->toolTip().indexOf(QStringLiteral("no such table")), -1);
+    EXPECT_EQ(frame->Mark("journal")->accessibleName(), frame->Mark("journal")->toolTip());
+    // The table back: the next write clears the mark.
+    {
+        CStateStore other;
+        ASSERT_TRUE(other.Open(StatePath(), false)) << other.Error();
+    }
+    QSignalSpy written(&Journal(), &CJournalKeeper::TabWritten);
+    Journal().TabWriteNow(*tab);
+    ASSERT_TRUE(written.wait(3000));
+    EXPECT_EQ(frame->Mark("journal"), nullptr);
 }
 
 TEST_F(JournalFrameTest, ADamagedStateDatabaseIsMovedAsideAndANewOneUsed)

@@ -150,7 +150,7 @@ TEST_F(KillTest, ARunningProcessKeepsItsTabsOutOfTheOffer)
     // The running one's tab was neither offered nor overwritten.
     alive->Kill();
     auto later = Restored(true);
-    EXPECT_EQ(later->Asked(), std::vector<std::string>{"Restore 1 query tabs from the last session?"});
+    EXPECT_EQ(later->Asked(), std::vector<std::string>{"Restore 1 query tab from the last session?"});
     EXPECT_EQ(later->Texts(), alive->Texts());
 }
 
@@ -158,8 +158,8 @@ TEST_F(KillTest, ADeclinedOfferComesOnceMoreThenTheTextIsAClosedTab)
 {
     auto killed = Typed({"-- declined twice"});
     killed->Kill();
-    EXPECT_EQ(Restored(false)->Asked(), std::vector<std::string>{"Restore 1 query tabs from the last session?"});
-    EXPECT_EQ(Restored(false)->Asked(), std::vector<std::string>{"Restore 1 query tabs from the last session?"});
+    EXPECT_EQ(Restored(false)->Asked(), std::vector<std::string>{"Restore 1 query tab from the last session?"});
+    EXPECT_EQ(Restored(false)->Asked(), std::vector<std::string>{"Restore 1 query tab from the last session?"});
     EXPECT_TRUE(Restored(true)->Asked().empty());
 
     CStateStore store;
