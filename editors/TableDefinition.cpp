@@ -372,7 +372,9 @@ struct SLoss
 
 std::string Power10(int exponent)
 {
-    return "1" + std::string(static_cast<size_t>(std::max(exponent, 0)), '0');
+    std::string text(static_cast<size_t>(std::max(exponent, 0)) + 1, '0');
+    text[0] = '1';
+    return text;
 }
 
 int Number(const std::string& text, int otherwise)

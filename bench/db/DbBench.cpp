@@ -253,9 +253,7 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MYSQL* admin = ConnectBare(BenchLogin(""));
-    RunBare(admin, std::string("DROP DATABASE IF EXISTS ") + kDatabase);
-    RunBare(admin, std::string("CREATE DATABASE ") + kDatabase);
+    MYSQL* admin = ConnectToFreshDatabase(kDatabase);
     RunBare(admin, std::string("CREATE TABLE ") + kDatabase +
                    ".t (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(40)) ENGINE=InnoDB");
 

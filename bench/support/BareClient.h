@@ -49,6 +49,15 @@ inline void RunBare(MYSQL* mysql, const std::string& sql)
     } while (mysql_next_result(mysql) == 0);
 }
 
+// A bare admin connection after the database is made anew, empty.
+inline MYSQL* ConnectToFreshDatabase(const std::string& database)
+{
+    MYSQL* admin = ConnectBare(BenchLogin(""));
+    RunBare(admin, "DROP DATABASE IF EXISTS " + database);
+    RunBare(admin, "CREATE DATABASE " + database);
+    return admin;
+}
+
 // The script the execution benchmarks run: single-row INSERTs into t (v),
 // each literal holding a semicolon.
 constexpr int kScriptInserts = 10000;
