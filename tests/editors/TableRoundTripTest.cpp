@@ -179,6 +179,8 @@ TEST_F(TableRoundTrip, EditsKeepEveryRow)
          "`name` varchar(60) DEFAULT NULL"},
         {"a rename", change("mé`mo", [](FieldInfo& f) { f.name = "remark ü"; }), all, "id, name, `remark ü`, qty",
          "`remark ü` text"},
+        {"a rename of an indexed field", change("name", [](FieldInfo& f) { f.name = "label"; }), all,
+         "id, label, `mé``mo`, qty", "KEY `by_name` (`label`(5))"},
         {"a move to the front",
          [](TableDefinition& t) {
              t.MoveField(3, -1);
@@ -362,6 +364,27 @@ TEST_F(TableRoundTrip, ReferencedTablesAlterAndKeepTheKeysOnThem)
                                    "The foreign key fk_y of " + other + ".invoices joins c (int(11)) to id, which"
                                    " bigint(20) would no longer match"}));
 
+    // Renames of the key's fields on both sides: the keys follow them.
+    customers = Load("customers");
+    id = customers.fields[1];
+    id.name = "customer id";
+    customers.ReplaceField(1, id);
+    result = Build(customers);
+    ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
+    EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+    TableDefinition renamed = Load("orders");
+    FieldInfo c = renamed.fields[1];
+    c.name = "cust";
+    renamed.ReplaceField(1, c);
+    ASSERT_EQ(renamed.foreignKeys[0].columns, std::vector<std::string>{"cust"});
+    result = Build(renamed);
+    ASSERT_TRUE(result.script);
+    EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+    EXPECT_NE(ShowCreate("orders").find("FOREIGN KEY (`cust`) REFERENCES `customers` (`customer id`)"),
+              std::string::npos)
+        << ShowCreate("orders");
+    EXPECT_EQ(Rows(keys), keysBefore);
+
     // The referencing table's own key: its rule changed, and a new key on it.
     TableDefinition orders = Load("orders");
     ASSERT_EQ(orders.foreignKeys.size(), 1u);
@@ -370,7 +393,8 @@ TEST_F(TableRoundTrip, ReferencedTablesAlterAndKeepTheKeysOnThem)
     result = Build(orders);
     ASSERT_TRUE(result.script);
     EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
-    EXPECT_NE(ShowCreate("orders").find("CONSTRAINT `fk_x` FOREIGN KEY (`c`) REFERENCES `customers` (`id`) ON UPDATE CASCADE"),
+    EXPECT_NE(ShowCreate("orders").find(
+                  "CONSTRAINT `fk_x` FOREIGN KEY (`cust`) REFERENCES `customers` (`customer id`) ON UPDATE CASCADE"),
               std::string::npos)
         << ShowCreate("orders") << "\n" << *result.script;
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + Qualified("orders")), Lines{"3"});
