@@ -1,5 +1,7 @@
 #include "db/DBSession.h"
 
+#include "db/BoundedAttempt.h"
+#include "db/ConnectCancel.h"
 #include "db/SqlText.h"
 
 #include <mysql.h>
@@ -146,6 +148,24 @@ bool HoldsBytes(enum_field_types type)
     }
 }
 
+constexpr const char* kCancelledText = "Cancelled while connecting";
+
+// What a connect or ping the deadline or a cancel cut short says; the
+// library's words otherwise.
+std::string AttemptFailure(CBoundedAttempt::EEnd end, unsigned timeout, const std::string& library)
+{
+    switch (end) {
+    case CBoundedAttempt::EEnd::Cancelled:
+        return kCancelledText;
+    case CBoundedAttempt::EEnd::TimedOut:
+        return "The server did not answer within " + std::to_string(timeout) +
+               (timeout == 1 ? " second" : " seconds") + (library.empty() ? "" : " (" + library + ")");
+    case CBoundedAttempt::EEnd::Open:
+        break;
+    }
+    return library;
+}
+
 } // namespace
 
 CDBSession::CDBSession() = default;
@@ -163,7 +183,7 @@ bool CDBSession::Connect(const std::string& user, const std::string& password,
     return Connect(CConnectParams{user, password, database, host, port, options});
 }
 
-bool CDBSession::Connect(const CConnectParams& params)
+bool CDBSession::Connect(const CConnectParams& params, CConnectCancel* cancel)
 {
     const SConnectOptions& options = params.options;
     m_lastError.clear();
@@ -181,6 +201,10 @@ bool CDBSession::Connect(const CConnectParams& params)
         m_lastError = CheckCaFile(options.caFile);
         if (!m_lastError.empty())
             return false;
+    }
+    if (cancel && cancel->Requested()) {
+        m_lastError = kCancelledText;
+        return false;
     }
     // The library's one-time set-up, at the first connect (not at start-up);
     // it must not race between threads.
@@ -208,21 +232,31 @@ bool CDBSession::Connect(const CConnectParams& params)
     // The typed host is always used (an empty one means the local server);
     // port 0 is the library's default port. Multiple results are allowed so
     // that CALL works; statements are still sent one at a time.
-    if (!mysql_real_connect(mysql, OrNull(params.host), params.user.c_str(), params.password.c_str(),
-                            OrNull(params.database), params.port, OrNull(options.socket),
-                            CLIENT_MULTI_RESULTS)) {
-        m_serverMessage = mysql_error(mysql);
-        m_lastError = m_serverMessage;
-        m_errorNumber = mysql_errno(mysql);
+    bool connected = false;
+    CBoundedAttempt::EEnd end;
+    {
+        CBoundedAttempt attempt(mysql, std::chrono::seconds(timeout), cancel);
+        connected = mysql_real_connect(mysql, OrNull(params.host), params.user.c_str(), params.password.c_str(),
+                                       OrNull(params.database), params.port, OrNull(options.socket),
+                                       CLIENT_MULTI_RESULTS) != nullptr;
+        end = attempt.Finish();
+    }
+    if (!connected || end != CBoundedAttempt::EEnd::Open) {
+        m_serverMessage = connected ? "" : mysql_error(mysql);
+        m_errorNumber = connected ? 0 : mysql_errno(mysql);
+        m_lastError = AttemptFailure(end, timeout, m_serverMessage);
         // No greeting read: no capabilities.
         const bool greeted = mysql->server_capabilities != 0;
         const bool serverOffersTls = (mysql->server_capabilities & CLIENT_SSL) != 0;
         mysql_close(mysql);
-        if (RequiresTls(options.tlsMode) && greeted && !serverOffersTls)
-            m_lastError = "The server does not offer TLS, which the TLS choice \"" +
-                          std::string(TlsModeName(options.tlsMode)) + "\" requires: the login was not sent";
-        else if (!RequiresTls(options.tlsMode))
-            UnwrapUnverifiedError(m_lastError, m_errorNumber);
+        // The deadline's or the cancel's words stand as they are.
+        if (end == CBoundedAttempt::EEnd::Open) {
+            if (RequiresTls(options.tlsMode) && greeted && !serverOffersTls)
+                m_lastError = "The server does not offer TLS, which the TLS choice \"" +
+                              std::string(TlsModeName(options.tlsMode)) + "\" requires: the login was not sent";
+            else if (!RequiresTls(options.tlsMode))
+                UnwrapUnverifiedError(m_lastError, m_errorNumber);
+        }
         m_serverMessage = m_lastError;
         return false;
     }
@@ -248,7 +282,7 @@ bool CDBSession::Reconnect()
     return Connect(params);
 }
 
-bool CDBSession::Ping()
+bool CDBSession::Ping(CConnectCancel* cancel)
 {
     m_lastError.clear();
     m_errorNumber = 0;
@@ -256,7 +290,28 @@ bool CDBSession::Ping()
         m_lastError = "MySql is not initialized";
         return false;
     }
-    if (mysql_ping(m_mysql) != 0) {
+    const unsigned timeout =
+        m_params.options.connectTimeout ? m_params.options.connectTimeout : kDefaultConnectTimeout;
+    int failed = 0;
+    CBoundedAttempt::EEnd end;
+    {
+        CBoundedAttempt attempt(m_mysql, std::chrono::seconds(timeout), cancel);
+        failed = mysql_ping(m_mysql);
+        end = attempt.Finish();
+    }
+    if (end != CBoundedAttempt::EEnd::Open) {
+        // The socket was shut down under the connection: it is closed, and
+        // not to be made again at once against a server that does not answer.
+        m_serverMessage = failed ? mysql_error(m_mysql) : "";
+        m_errorNumber = failed ? mysql_errno(m_mysql) : 0;
+        m_lastError = AttemptFailure(end, timeout, m_serverMessage);
+        FreeResult();
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        m_lost = false;
+        return false;
+    }
+    if (failed != 0) {
         NoteFailure("MySql query error: ");
         return false;
     }

@@ -7,6 +7,8 @@
 
 #include "db/ConnectOptions.h"
 
+class CConnectCancel;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,12 +39,14 @@ public:
     CDBSession& operator=(const CDBSession&) = delete;
 
     // Connection. Port 0 means the library's default port. The options add
-    // TLS, the local socket and the connect timeout; Require and Verify
-    // close a connection the server did not encrypt.
+    // TLS, the local socket and the connect timeout, which bounds the whole
+    // attempt (TCP connect, TLS and login alike); Require and Verify close a
+    // connection the server did not encrypt. A cancel given ends the attempt
+    // at once from another thread: "Cancelled while connecting".
     bool Connect(const std::string& user, const std::string& password,
                  const std::string& database, const std::string& host, uint16_t port,
                  const SConnectOptions& options = {});
-    bool Connect(const CConnectParams& params);
+    bool Connect(const CConnectParams& params, CConnectCancel* cancel = nullptr);
     bool Close();
     bool IsConnected() const { return m_mysql != nullptr; }
     // The values of the last successful Connect.
@@ -53,9 +57,10 @@ public:
     // The connection broke (the server went away, the link dropped) in the
     // last failed call; the session closed itself then.
     bool WasLost() const { return m_lost; }
-    // Whether the server still answers; false with the reason otherwise (a
-    // lost connection closes the session).
-    bool Ping();
+    // Whether the server still answers within the connect timeout; false
+    // with the reason otherwise (a lost connection closes the session, as
+    // one that does not answer in time or is cancelled does).
+    bool Ping(CConnectCancel* cancel = nullptr);
     // The connection's id on the server (for KILL) and its socket; 0 and -1
     // when not connected.
     unsigned long GetThreadId() const;

@@ -26,6 +26,8 @@ public:
     bool AddTcpLogin(const std::string& user, const std::string& password);
     // Runs a statement through the socket as the operating-system user.
     bool Run(const std::string& sql);
+    // The server's unix socket, once started.
+    const std::string& Socket() const { return m_socket; }
 
 private:
     std::string m_datadir;
