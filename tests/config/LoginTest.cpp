@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -99,6 +100,8 @@ TEST(Login, MissingElementsReadEmpty)
 // Runs the save-login tool with the password on its standard input.
 int RunTool(const std::string& arguments, const std::string& password)
 {
+    // A tool that ends before reading its input must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     FILE* pipe = popen((std::string(SAVE_LOGIN_TOOL) + " " + arguments).c_str(), "w");
     if (!pipe)
         return -1;
