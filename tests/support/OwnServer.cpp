@@ -3,12 +3,36 @@
 #include <gtest/gtest.h>
 #include <mysql.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <pwd.h>
+#include <string>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+// Whether every thread of the process is stopped.
+bool Stopped(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'T')
+            return false;
+    }
+    return !error;
+}
+
+} // namespace
 
 COwnServer::COwnServer(std::string datadir) : m_datadir(std::move(datadir)) {}
 
@@ -54,6 +78,13 @@ void COwnServer::Freeze()
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     m_frozen = true;
+    // The signal takes effect a moment later: until then a thread of the
+    // server may still answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Stopped(pid)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not stop";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void COwnServer::Thaw()
