@@ -1,12 +1,14 @@
 #include "app/ConnectWithDialog.h"
 
 #include "config/OptionFiles.h"
-#include "config/PasswordProtector.h"
 #include "config/Settings.h"
 #include "config/ui/ConnectDlg.h"
+#include "config/ui/KeyringTask.h"
 #include "db/DBSession.h"
 #include "ui/IFrame.h"
 #include "ui/Prompter.h"
+
+#include <QEventLoop>
 
 namespace {
 
@@ -48,6 +50,8 @@ bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, Q
         return connected;
     });
     Prompter().RunDialog(dialog);
+    if (!dialog.Notice().empty())
+        frame.SetStatusText(dialog.Notice());
     return connected;
 }
 
@@ -55,9 +59,20 @@ bool ConnectAtStart(CDBSession& session, CXmlConfig& config, IFrame& frame, QWid
                     const SLoginOverrides& overrides)
 {
     if (overrides.NamesALogin()) {
-        const SLoginPrefill prefill =
-            MakeLoginPrefill(config, CPasswordProtector(), COptionFiles::ReadDefault(), overrides);
+        const SLoginPrefill prefill = MakeLoginPrefill(config, COptionFiles::ReadDefault(), overrides);
         SLogin login = prefill.login;
+        // The saved password is opened off the window's thread; the window
+        // answers meanwhile.
+        CKeyringTask keyring(std::chrono::seconds(ReadConnectTimeout(config)));
+        QEventLoop opening;
+        bool opened = false;
+        keyring.Unseal(prefill.sealedPassword, [&](const CKeyringTask::SOutcome& outcome) {
+            login.password = outcome.text.value_or("");
+            opened = true;
+            opening.quit();
+        });
+        if (!opened)
+            opening.exec();
         if (login.password.empty())
             login.password = prefill.fallbackPassword;
         // What the option files gave wrong is shown in the dialog first.

@@ -20,7 +20,22 @@ const SecretSchema* Schema()
 
 constexpr const char* kPurpose = "login-key";
 
+// No keyring service on the bus: the key file serves, and nothing is said.
+bool NoService(const GError* error)
+{
+    return error->domain == G_DBUS_ERROR &&
+           (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER ||
+            error->code == G_DBUS_ERROR_NO_SERVER || error->code == G_DBUS_ERROR_FILE_NOT_FOUND ||
+            (error->code >= G_DBUS_ERROR_SPAWN_EXEC_FAILED && error->code <= G_DBUS_ERROR_SPAWN_FAILED));
+}
+
 } // namespace
+
+CKeyringCall::CKeyringCall() : m_cancellable(g_cancellable_new()) {}
+
+CKeyringCall::~CKeyringCall() { g_object_unref(m_cancellable); }
+
+void CKeyringCall::Cancel() { g_cancellable_cancel(m_cancellable); }
 
 bool CKeyring::SessionBusPresent()
 {
@@ -32,15 +47,16 @@ bool CKeyring::SessionBusPresent()
            S_ISSOCK(info.st_mode);
 }
 
-CKeyring::ELookup CKeyring::Lookup(std::string& keyText)
+CKeyring::ELookup CKeyring::Lookup(std::string& keyText, CKeyringCall* call)
 {
     keyText.clear();
     if (!SessionBusPresent())
         return ELookup::Unavailable;
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+    gchar* secret = secret_password_lookup_sync(Schema(), call ? call->m_cancellable : nullptr, &error,
+                                                "purpose", kPurpose, nullptr);
     if (error) {
-        g_error_free(error);
+        Failed(error, call);
         return ELookup::Unavailable;
     }
     if (!secret)
@@ -50,15 +66,25 @@ CKeyring::ELookup CKeyring::Lookup(std::string& keyText)
     return ELookup::Found;
 }
 
-bool CKeyring::Store(const std::string& keyText)
+bool CKeyring::Store(const std::string& keyText, CKeyringCall* call)
 {
     if (!SessionBusPresent())
         return false;
     GError* error = nullptr;
-    const gboolean stored =
-        secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Tabulant login sealing key",
-                                   keyText.c_str(), nullptr, &error, "purpose", kPurpose, nullptr);
-    if (error)
-        g_error_free(error);
-    return stored && !error;
+    const gboolean stored = secret_password_store_sync(
+        Schema(), SECRET_COLLECTION_DEFAULT, "Tabulant login sealing key", keyText.c_str(),
+        call ? call->m_cancellable : nullptr, &error, "purpose", kPurpose, nullptr);
+    if (error) {
+        Failed(error, call);
+        return false;
+    }
+    return stored;
+}
+
+void CKeyring::Failed(GError* error, CKeyringCall* call)
+{
+    // A keyring that is there but fails (a prompt cancelled or dismissed) did not answer.
+    if (call && !NoService(error))
+        call->m_didNotAnswer = true;
+    g_error_free(error);
 }

@@ -43,11 +43,11 @@ uint16_t PortFromText(const std::string& text)
 
 bool HasSavedLogin(CXmlConfig& config) { return config.CountNodes("root/login") != 0; }
 
-SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector)
+SLogin ReadSavedLogin(CXmlConfig& config, std::string& sealedPassword)
 {
     SLogin login;
     login.user = config.GetValue("root/login/user");
-    login.password = protector.Unprotect(config.GetValue("root/login/pass"));
+    sealedPassword = config.GetValue("root/login/pass");
     login.database = config.GetValue("root/login/db");
     login.port = PortFromText(config.GetValue("root/login/port"));
     login.host = config.GetValue("root/login/host");
@@ -57,17 +57,38 @@ SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector)
     return login;
 }
 
-bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login)
+SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector)
+{
+    std::string sealed;
+    SLogin login = ReadSavedLogin(config, sealed);
+    login.password = protector.Unprotect(sealed);
+    return login;
+}
+
+std::optional<std::string> SealPassword(const CPasswordProtector& protector, const std::string& password,
+                                        CKeyringCall* call)
+{
+    if (password.empty())
+        return std::string();
+    return protector.Protect(password, call);
+}
+
+void WriteLogin(CXmlConfig& config, const SLogin& login, const std::string& sealedPassword)
 {
     config.SetValue("root/login/user", login.user);
-    // Never the password in clear: without a key nothing is kept.
-    const auto sealed = protector.Protect(login.password);
-    config.SetValue("root/login/pass", sealed.value_or(""));
+    config.SetValue("root/login/pass", sealedPassword);
     config.SetValue("root/login/db", login.database);
     config.SetIntValue("root/login/port", login.port);
     config.SetValue("root/login/host", login.host);
     config.SetValue("root/login/tls", TlsModeName(login.tlsMode));
     config.SetValue("root/login/ca", login.caFile);
     config.SetValue("root/login/socket", login.socket);
+}
+
+bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login)
+{
+    // Never the password in clear: without a key nothing is kept.
+    const auto sealed = SealPassword(protector, login.password);
+    WriteLogin(config, login, sealed.value_or(""));
     return sealed.has_value();
 }

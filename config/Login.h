@@ -4,9 +4,11 @@
 #include "db/ConnectOptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+class CKeyringCall;
 class CXmlConfig;
 class CPasswordProtector;
 
@@ -32,8 +34,19 @@ bool IsLoginText(std::string_view text);
 uint16_t PortFromText(const std::string& text);
 
 bool HasSavedLogin(CXmlConfig& config);
+// The saved login with its password still sealed: the password empty, the
+// stored text in sealedPassword. Opening it may wait on the keyring.
+SLogin ReadSavedLogin(CXmlConfig& config, std::string& sealedPassword);
+// The saved login, its password opened.
 SLogin ReadSavedLogin(CXmlConfig& config, const CPasswordProtector& protector);
-// Writes user, pass (sealed), db, port, host, tls, ca and socket, in this
-// order; does not save.
-// False when the password could not be sealed: pass is then written empty.
+
+// The stored text for a password: empty for an empty one, which asks no
+// keyring; none when it could not be sealed. May wait on the keyring.
+std::optional<std::string> SealPassword(const CPasswordProtector& protector, const std::string& password,
+                                        CKeyringCall* call = nullptr);
+// Writes user, pass (the sealed text), db, port, host, tls, ca and socket,
+// in this order; does not save.
+void WriteLogin(CXmlConfig& config, const SLogin& login, const std::string& sealedPassword);
+// As above, sealing the login's password first. False when the password
+// could not be sealed: pass is then written empty.
 bool WriteLogin(CXmlConfig& config, const CPasswordProtector& protector, const SLogin& login);

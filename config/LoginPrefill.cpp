@@ -2,14 +2,14 @@
 
 #include "config/OptionFiles.h"
 
-SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const CPasswordProtector& protector,
-                               const COptionFiles& optionFiles, const SLoginOverrides& overrides)
+SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const COptionFiles& optionFiles,
+                               const SLoginOverrides& overrides)
 {
     SLoginPrefill prefill;
     SLogin& login = prefill.login;
     const auto option = [&](const char* name) { return optionFiles.Value(name).value_or(""); };
     if (HasSavedLogin(config)) {
-        login = ReadSavedLogin(config, protector);
+        login = ReadSavedLogin(config, prefill.sealedPassword);
         prefill.saved = true;
     } else {
         login.host = option("host");
@@ -49,7 +49,7 @@ SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const CPasswordProtector& pro
         login.caFile = *overrides.caFile;
     // A saved password belongs to the saved account only.
     if (login.user != savedUser || login.host != savedHost)
-        login.password.clear();
+        prefill.sealedPassword.clear();
 
     // A saved login keeps what it saved; the command line's TLS choice may
     // still take its CA from the option files.

@@ -8,7 +8,6 @@
 #include <string>
 
 class COptionFiles;
-class CPasswordProtector;
 class CXmlConfig;
 
 // Login values named on the command line; each absent when not given.
@@ -38,6 +37,9 @@ struct SLoginPrefill
     // connect (an ssl-mode that is none: the TLS choice is then Verify);
     // empty when nothing.
     std::string problem;
+    // The saved password's stored text, when it belongs to the login: it is
+    // opened apart, as that may wait on the keyring.
+    std::string sealedPassword;
 };
 
 // The saved login (when there is one) or the option files' host, port,
@@ -47,5 +49,5 @@ struct SLoginPrefill
 // login, or with a TLS choice on the command line, an empty CA file is taken
 // from the option files' ssl-ca. An unknown ssl-mode is refused: the choice
 // becomes Verify and the problem names its file and line.
-SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const CPasswordProtector& protector,
-                               const COptionFiles& optionFiles, const SLoginOverrides& overrides);
+SLoginPrefill MakeLoginPrefill(CXmlConfig& config, const COptionFiles& optionFiles,
+                               const SLoginOverrides& overrides);

@@ -97,10 +97,10 @@ enum class EKeyringKey { Loaded, Absent, Unavailable };
 
 // The keyring's key; a key file's key moves in when the keyring has none
 // (stored, read back, then the file removed), else a new key is made there.
-EKeyringKey KeyringKey(const std::string& keyPath, bool create, SKey& key)
+EKeyringKey KeyringKey(const std::string& keyPath, bool create, SKey& key, CKeyringCall* call)
 {
     std::string text;
-    CKeyring::ELookup found = CKeyring::Lookup(text);
+    CKeyring::ELookup found = CKeyring::Lookup(text, call);
     if (found == CKeyring::ELookup::Unavailable)
         return EKeyringKey::Unavailable;
     if (found == CKeyring::ELookup::Missing) {
@@ -111,7 +111,7 @@ EKeyringKey KeyringKey(const std::string& keyPath, bool create, SKey& key)
         if (!moving)
             randombytes_buf(fileKey.bytes.data(), fileKey.bytes.size());
         const std::string stored = EncodeBase64(fileKey.bytes.data(), fileKey.bytes.size());
-        if (!CKeyring::Store(stored) || CKeyring::Lookup(text) != CKeyring::ELookup::Found ||
+        if (!CKeyring::Store(stored, call) || CKeyring::Lookup(text, call) != CKeyring::ELookup::Found ||
             text != stored)
             return EKeyringKey::Unavailable;
         if (moving)
@@ -157,13 +157,13 @@ std::string CPasswordProtector::DefaultKeyPath()
     return {};
 }
 
-std::optional<std::string> CPasswordProtector::Protect(const std::string& password) const
+std::optional<std::string> CPasswordProtector::Protect(const std::string& password, CKeyringCall* call) const
 {
     if (!SodiumReady())
         return std::nullopt;
     SKey key;
     unsigned char source = KeyringSource;
-    if (m_keyring == EKeyring::Never || KeyringKey(m_keyPath, true, key) != EKeyringKey::Loaded) {
+    if (m_keyring == EKeyring::Never || KeyringKey(m_keyPath, true, key, call) != EKeyringKey::Loaded) {
         if (m_keyPath.empty())
             return std::nullopt;
         source = KeyFileSource;
@@ -190,7 +190,7 @@ std::optional<std::string> CPasswordProtector::Protect(const std::string& passwo
     return EncodeBase64(sealed.data(), sealed.size());
 }
 
-std::string CPasswordProtector::Unprotect(const std::string& stored) const
+std::string CPasswordProtector::Unprotect(const std::string& stored, CKeyringCall* call) const
 {
     if (!SodiumReady())
         return "";
@@ -203,7 +203,7 @@ std::string CPasswordProtector::Unprotect(const std::string& stored) const
     SKey key;
     const auto named = [&] { return memcmp(&bytes[2], KeyId(key).data(), KeyIdSize) == 0; };
     const bool inKeyring = m_keyring == EKeyring::WhenRunning &&
-                           KeyringKey(m_keyPath, false, key) == EKeyringKey::Loaded && named();
+                           KeyringKey(m_keyPath, false, key, call) == EKeyringKey::Loaded && named();
     if (!inKeyring &&
         (m_keyPath.empty() || ReadKey(m_keyPath, key) != EKeyRead::Loaded || !named()))
         return "";

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+class CKeyringCall;
+
 class CPasswordProtector
 {
 public:
@@ -25,11 +27,13 @@ public:
 
     // The stored text for the password; none when no key can be had.
     // Creates the key (in the keyring, else the key file) on first use.
-    std::optional<std::string> Protect(const std::string& password) const;
+    // Both may wait on the keyring: the call, when given, lets another
+    // thread end the wait (the key file then serves as without a keyring).
+    std::optional<std::string> Protect(const std::string& password, CKeyringCall* call = nullptr) const;
     // The password of a stored text. A text not of the stored form is an old
     // plain password and is the password itself; a stored form that cannot
     // be opened (no key, another key, altered) gives "".
-    std::string Unprotect(const std::string& stored) const;
+    std::string Unprotect(const std::string& stored, CKeyringCall* call = nullptr) const;
 
     const std::string& KeyPath() const { return m_keyPath; }
     static std::string DefaultKeyPath();

@@ -2,7 +2,9 @@
 
 #include "config/Login.h"
 #include "config/PasswordProtector.h"
+#include "config/Settings.h"
 #include "config/XmlConfig.h"
+#include "config/ui/KeyringTask.h"
 #include "ui/Prompter.h"
 
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,10 +54,29 @@ CConnectDlg::CConnectDlg(CXmlConfig& config, QWidget* owner, const SLoginOverrid
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , m_config(config)
+    , m_keyring(new CKeyringTask(std::chrono::seconds(ReadConnectTimeout(config)), this))
 {
     CreateControls();
-    OnInitDialog(MakeLoginPrefill(m_config, CPasswordProtector(), optionFiles, overrides));
+    const SLoginPrefill prefill = MakeLoginPrefill(m_config, optionFiles, overrides);
+    OnInitDialog(prefill);
+    // The box waits for the saved password while the keyring opens it.
+    m_password->setEnabled(false);
+    m_keyring->Unseal(prefill.sealedPassword,
+                      [this](const CKeyringTask::SOutcome& opened) { OnPasswordOpened(opened.text.value_or("")); });
 }
+
+void CConnectDlg::OnPasswordOpened(const std::string& password)
+{
+    m_passwordOpened = true;
+    m_strPassword = password;
+    m_password->setText(QString::fromStdString(password));
+    m_password->setEnabled(true);
+    emit PasswordOpened();
+    if (std::exchange(m_acceptWhenOpened, false))
+        accept();
+}
+
+bool CConnectDlg::IsBusy() const { return m_keyring->IsRunning(); }
 
 void CConnectDlg::CreateControls()
 {
@@ -181,6 +203,17 @@ void CConnectDlg::OnInitDialog(const SLoginPrefill& prefill)
         ShowError(problems);
 }
 
+// Esc still reaches the dialog while its boxes wait.
+void CConnectDlg::SetBoxesEnabled(bool enabled)
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(enabled);
+    if (enabled) {
+        m_password->setEnabled(m_passwordOpened);
+        UpdateEnabledBoxes();
+    }
+}
+
 // The socket serves only a local connection, the CA file only the modes that
 // check the certificate; the TLS choice says what it checks.
 void CConnectDlg::UpdateEnabledBoxes()
@@ -209,6 +242,12 @@ void CConnectDlg::showEvent(QShowEvent* event)
 
 void CConnectDlg::accept()
 {
+    if (m_sealing)
+        return;
+    if (!m_passwordOpened) {
+        m_acceptWhenOpened = true;
+        return;
+    }
     if (m_attempt) {
         if (!ReadBoxes(1))
             return;
@@ -247,8 +286,18 @@ void CConnectDlg::ShowError(const std::string& error)
 
 QString CConnectDlg::ErrorText() const { return m_error ? m_error->text() : QString(); }
 
-// Esc and the close box end here too.
-void CConnectDlg::reject() { OnCloseCmd(2); }
+// Esc and the close box end here too; while the password is sealed they
+// end the keyring's wait, and the key file serves.
+void CConnectDlg::reject()
+{
+    if (m_sealing) {
+        m_keyring->Cancel();
+        return;
+    }
+    if (!m_passwordOpened)
+        m_keyring->Cancel();
+    OnCloseCmd(2);
+}
 
 bool CConnectDlg::ReadBoxes(int id)
 {
@@ -282,7 +331,8 @@ void CConnectDlg::OnCloseCmd(int id)
     if (id == 1 && m_save->isChecked()) {
         if (!SavableBoxes())
             return; // the dialog stays open so the box can be corrected
-        SaveLogin();
+        SaveLoginAndEnd();
+        return;
     }
     done(id == 1 ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -308,13 +358,23 @@ bool CConnectDlg::SavableBoxes()
     return true;
 }
 
-void CConnectDlg::SaveLogin()
+void CConnectDlg::SaveLoginAndEnd()
 {
-    WriteLogin(m_config, CPasswordProtector(),
-               {m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort, m_tlsMode, m_strCaFile, m_strSocket});
-    if (!m_config.SaveToFile("config"))
-        Prompter().Message(this,
-                           QStringLiteral("The login was not saved. ") +
-                               QString::fromStdString(m_config.GetErrorText()),
-                           QString(), EButtons::Ok);
+    const SLogin login{m_strUser, m_strPassword, m_strDatabase, m_strHost, m_nPort, m_tlsMode, m_strCaFile, m_strSocket};
+    m_sealing = true;
+    SetBoxesEnabled(false);
+    m_keyring->Seal(login.password, [this, login](const CKeyringTask::SOutcome& sealed) {
+        m_sealing = false;
+        SetBoxesEnabled(true);
+        // Never the password in clear: without a key nothing is kept.
+        WriteLogin(m_config, login, sealed.text.value_or(""));
+        if (sealed.text && sealed.keyringDidNotAnswer)
+            m_notice = CKeyringTask::kDidNotAnswerText;
+        if (!m_config.SaveToFile("config"))
+            Prompter().Message(this,
+                               QStringLiteral("The login was not saved. ") +
+                                   QString::fromStdString(m_config.GetErrorText()),
+                               QString(), EButtons::Ok);
+        done(QDialog::Accepted);
+    });
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+class CKeyringTask;
 class CXmlConfig;
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,13 @@ public:
     void accept() override;
     void reject() override;
 
+    // Whether the saved password is being opened or the typed one sealed
+    // (the keyring may be showing its prompt); the dialog then waits, alive.
+    bool IsBusy() const;
+    // What the dialog has to say in the status bar once it has ended; empty
+    // when nothing.
+    const std::string& Notice() const { return m_notice; }
+
     // Filled from the store when the dialog opens and from the boxes when it
     // ends, whichever way it ends. Port 0: no port given.
     std::string m_strUser;
@@ -55,6 +63,10 @@ public:
     // The login to connect with: the boxes' values, the fallback password.
     SLogin ConnectLogin() const;
 
+signals:
+    // The saved password has been opened and is in its box.
+    void PasswordOpened();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -63,6 +75,7 @@ private:
     void OnInitDialog(const SLoginPrefill& prefill);
     void OnCloseCmd(int id);
     void UpdateEnabledBoxes();
+    void SetBoxesEnabled(bool enabled);
     // Reads the boxes into the members; false, and nothing kept, when OK
     // (id 1) meets a CA file that cannot serve.
     bool ReadBoxes(int id);
@@ -70,8 +83,10 @@ private:
     // Whether every box saved as text can be; otherwise says which cannot
     // and puts the focus there.
     bool SavableBoxes();
-    // Writes the boxes to the store and saves it; says so when that fails.
-    void SaveLogin();
+    // Writes the boxes to the store once the password is sealed and saves
+    // it, saying so when that fails; then ends the dialog with OK.
+    void SaveLoginAndEnd();
+    void OnPasswordOpened(const std::string& password);
 
     CXmlConfig& m_config;
     QPushButton* m_ok = nullptr;
@@ -86,4 +101,10 @@ private:
     QLineEdit* m_socket = nullptr;
     QLabel* m_error = nullptr;
     Attempt m_attempt;
+    CKeyringTask* m_keyring = nullptr;
+    // OK was pressed before the saved password was opened.
+    bool m_acceptWhenOpened = false;
+    bool m_passwordOpened = false;
+    bool m_sealing = false;
+    std::string m_notice;
 };

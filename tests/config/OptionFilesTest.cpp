@@ -235,7 +235,11 @@ protected:
     LoginPrefillTest() { m_config.LoadFromText(CXmlConfig::DefaultContent); }
     SLoginPrefill Prefill(const SLoginOverrides& overrides = {})
     {
-        return MakeLoginPrefill(m_config, CPasswordProtector(), m_files, overrides);
+        // The saved password comes sealed, to be opened apart.
+        SLoginPrefill prefill = MakeLoginPrefill(m_config, m_files, overrides);
+        EXPECT_EQ(prefill.login.password, "");
+        prefill.login.password = CPasswordProtector().Unprotect(prefill.sealedPassword);
+        return prefill;
     }
     void Options(const std::string& text)
     {
