@@ -1,31 +1,41 @@
 #include "app/ConnectWithDialog.h"
 
+#include "config/Login.h"
 #include "config/OptionFiles.h"
 #include "config/Settings.h"
 #include "config/ui/ConnectDlg.h"
 #include "config/ui/KeyringTask.h"
 #include "db/DBSession.h"
+#include "ui/ConnectTask.h"
 #include "ui/IFrame.h"
 #include "ui/Prompter.h"
 
 #include <QEventLoop>
 
+#include <memory>
+
 namespace {
 
-bool ConnectAndReport(CDBSession& session, CXmlConfig& config, IFrame& frame, const SLogin& login)
+CConnectParams ParamsOf(const SLogin& login, CXmlConfig& config)
 {
+    CConnectParams params{login.user, login.password, login.database, login.host, login.port, {}, 0};
+    params.options.tlsMode = login.tlsMode;
+    params.options.caFile = login.caFile;
+    params.options.socket = login.socket;
+    params.options.connectTimeout = ReadConnectTimeout(config);
+    return params;
+}
+
+// The attempt's session takes the place of the old one, connected or not,
+// and the outcome is reported in the status bar and the title.
+bool TakeAndReport(CDBSession& session, std::unique_ptr<CDBSession> made, IFrame& frame, const std::string& database)
+{
+    session = std::move(*made);
     std::string title = "Tabulant";
-    session.Close();
-    SConnectOptions options;
-    options.tlsMode = login.tlsMode;
-    options.caFile = login.caFile;
-    options.socket = login.socket;
-    options.connectTimeout = ReadConnectTimeout(config);
-    const bool connected = session.Connect(login.user, login.password, login.database, login.host,
-                                           login.port, options);
+    const bool connected = session.IsConnected();
     if (connected) {
-        session.SetDatabase(login.database);
-        title += " :: " + login.database;
+        session.SetDatabase(database);
+        title += " :: " + database;
         frame.SetStatusText("Connected successfull");
     } else {
         frame.SetStatusText("Connection failed ", session.GetErrorText());
@@ -41,14 +51,19 @@ bool ConnectWithDialog(CDBSession& session, CXmlConfig& config, IFrame& frame, Q
                        const SLoginOverrides& overrides)
 {
     CConnectDlg dialog(config, owner, overrides);
+    CConnectTask task;
     bool connected = false;
-    // Each OK tries the typed login; a failure keeps the dialog open to correct it.
-    dialog.SetAttempt([&](const CConnectDlg& typed, std::string& error) {
-        connected = ConnectAndReport(session, config, frame, typed.ConnectLogin());
-        if (!connected)
-            error = session.GetErrorText();
-        return connected;
-    });
+    // Each OK tries the typed login on a thread of its own; a failure keeps
+    // the dialog open to correct it.
+    dialog.SetAttempt(
+        [&](const CConnectDlg& typed) {
+            const SLogin login = typed.ConnectLogin();
+            task.Start(ParamsOf(login, config), [&, database = login.database](std::unique_ptr<CDBSession> made) {
+                connected = TakeAndReport(session, std::move(made), frame, database);
+                dialog.EndAttempt(connected, session.GetErrorText());
+            });
+        },
+        [&] { task.Cancel(); });
     Prompter().RunDialog(dialog);
     if (!dialog.Notice().empty())
         frame.SetStatusText(dialog.Notice());
@@ -61,23 +76,33 @@ bool ConnectAtStart(CDBSession& session, CXmlConfig& config, IFrame& frame, QWid
     if (overrides.NamesALogin()) {
         const SLoginPrefill prefill = MakeLoginPrefill(config, COptionFiles::ReadDefault(), overrides);
         SLogin login = prefill.login;
-        // The saved password is opened off the window's thread; the window
-        // answers meanwhile.
+        // The saved password is opened and the login tried off the window's
+        // thread; the window answers meanwhile.
+        QEventLoop waiting;
         CKeyringTask keyring(std::chrono::seconds(ReadConnectTimeout(config)));
-        QEventLoop opening;
         bool opened = false;
         keyring.Unseal(prefill.sealedPassword, [&](const CKeyringTask::SOutcome& outcome) {
             login.password = outcome.text.value_or("");
             opened = true;
-            opening.quit();
+            waiting.quit();
         });
         if (!opened)
-            opening.exec();
+            waiting.exec();
         if (login.password.empty())
             login.password = prefill.fallbackPassword;
         // What the option files gave wrong is shown in the dialog first.
-        if (prefill.problem.empty() && ConnectAndReport(session, config, frame, login))
-            return true;
+        if (prefill.problem.empty()) {
+            frame.SetStatusText(ConnectingText(login.host, login.port));
+            CConnectTask task;
+            bool connected = false;
+            task.Start(ParamsOf(login, config), [&](std::unique_ptr<CDBSession> made) {
+                connected = TakeAndReport(session, std::move(made), frame, login.database);
+                waiting.quit();
+            });
+            waiting.exec();
+            if (connected)
+                return true;
+        }
     }
     return ConnectWithDialog(session, config, frame, owner, overrides);
 }

@@ -41,6 +41,13 @@ uint16_t PortFromText(const std::string& text)
     return static_cast<uint16_t>(static_cast<int>(value));
 }
 
+std::string ConnectingText(const std::string& host, uint16_t port)
+{
+    constexpr uint16_t kDefaultPort = 3306;
+    return "Connecting to " + (host.empty() ? std::string("localhost") : host) + ":" +
+           std::to_string(port ? port : kDefaultPort) + "\u2026";
+}
+
 bool HasSavedLogin(CXmlConfig& config) { return config.CountNodes("root/login") != 0; }
 
 SLogin ReadSavedLogin(CXmlConfig& config, std::string& sealedPassword)

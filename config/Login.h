@@ -32,6 +32,9 @@ bool IsLoginText(std::string_view text);
 
 // The text read as atoi reads it, keeping the low 16 bits.
 uint16_t PortFromText(const std::string& text);
+// "Connecting to host:port…": localhost when no host is given, the client
+// library's port when no port is.
+std::string ConnectingText(const std::string& host, uint16_t port);
 
 bool HasSavedLogin(CXmlConfig& config);
 // The saved login with its password still sealed: the password empty, the

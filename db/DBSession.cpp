@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,27 @@ CDBSession::~CDBSession()
 {
     m_database.clear();
     Close();
+}
+
+CDBSession& CDBSession::operator=(CDBSession&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Close();
+    m_mysql = std::exchange(other.m_mysql, nullptr);
+    m_result = std::exchange(other.m_result, nullptr);
+    m_lastError = std::exchange(other.m_lastError, {});
+    m_fieldCount = std::exchange(other.m_fieldCount, 0);
+    m_rowCount = std::exchange(other.m_rowCount, 0);
+    m_affectedRows = std::exchange(other.m_affectedRows, 0);
+    m_row = std::exchange(other.m_row, nullptr);
+    m_database = std::exchange(other.m_database, {});
+    m_errorNumber = std::exchange(other.m_errorNumber, 0);
+    m_multiStatements = std::exchange(other.m_multiStatements, false);
+    m_serverMessage = std::exchange(other.m_serverMessage, {});
+    m_params = std::exchange(other.m_params, {});
+    m_lost = std::exchange(other.m_lost, false);
+    return *this;
 }
 
 bool CDBSession::Connect(const std::string& user, const std::string& password,

@@ -7,11 +7,11 @@
 
 #include "db/ConnectOptions.h"
 
-class CConnectCancel;
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class CConnectCancel;
 
 // The client library's handle types, as mysql.h declares them.
 typedef struct st_mysql MYSQL;
@@ -37,6 +37,9 @@ public:
     ~CDBSession();
     CDBSession(const CDBSession&) = delete;
     CDBSession& operator=(const CDBSession&) = delete;
+    // Takes over the other session, connection and all (one made on another
+    // thread, say), closing its own first; the other is left not connected.
+    CDBSession& operator=(CDBSession&& other) noexcept;
 
     // Connection. Port 0 means the library's default port. The options add
     // TLS, the local socket and the connect timeout, which bounds the whole

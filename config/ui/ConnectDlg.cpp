@@ -164,6 +164,12 @@ void CConnectDlg::CreateControls()
     m_password->setEchoMode(QLineEdit::Password);
 
     connect(m_ok, &QPushButton::clicked, this, &CConnectDlg::accept);
+    // Shown while an attempt connects.
+    m_cancel = new QPushButton("Cancel", this);
+    m_cancel->setObjectName("cancel");
+    place(m_cancel, 91, 109, 50, 14);
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &CConnectDlg::reject);
     setFixedSize(250 * unitX / 4, 130 * unitY / 8);
 
     const std::pair<QLineEdit*, const char*> captions[] = {
@@ -242,7 +248,7 @@ void CConnectDlg::showEvent(QShowEvent* event)
 
 void CConnectDlg::accept()
 {
-    if (m_sealing)
+    if (m_sealing || m_connecting)
         return;
     if (!m_passwordOpened) {
         m_acceptWhenOpened = true;
@@ -254,27 +260,53 @@ void CConnectDlg::accept()
         // A login that cannot be saved is refused before connecting with it.
         if (m_save->isChecked() && !SavableBoxes())
             return;
-        std::string error;
-        if (!m_attempt(*this, error)) {
-            ShowError(error);
-            return;
-        }
+        m_connecting = true;
+        SetBoxesEnabled(false);
+        m_cancel->setEnabled(true);
+        m_cancel->show();
+        m_cancel->setFocus(Qt::OtherFocusReason);
+        ShowError(ConnectingText(m_strHost, m_nPort), false);
+        m_attempt(*this);
+        return;
     }
     OnCloseCmd(1);
 }
 
+void CConnectDlg::SetAttempt(Attempt attempt, std::function<void()> cancel)
+{
+    m_attempt = std::move(attempt);
+    m_cancelAttempt = std::move(cancel);
+}
+
+void CConnectDlg::EndAttempt(bool connected, const std::string& error)
+{
+    if (!std::exchange(m_connecting, false))
+        return;
+    m_cancel->hide();
+    SetBoxesEnabled(true);
+    if (connected) {
+        OnCloseCmd(1);
+    } else {
+        ShowError(error);
+        m_ok->setFocus(Qt::OtherFocusReason);
+    }
+    emit AttemptEnded(connected);
+}
+
 // Below everything else, across the dialog; the dialog grows to hold it.
-void CConnectDlg::ShowError(const std::string& error)
+void CConnectDlg::ShowError(const std::string& error, bool isError)
 {
     if (!m_error) {
         m_error = new QLabel(this);
         m_error->setObjectName("error");
         m_error->setWordWrap(true);
         m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPalette palette = m_error->palette();
-        palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
-        m_error->setPalette(palette);
     }
+    QPalette colours = palette();
+    if (isError)
+        colours.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    m_error->setPalette(colours);
+    m_error->setEnabled(true);
     const int margin = fontMetrics().height() / 2;
     const int top = m_error->isHidden() ? height() : m_error->y();
     m_error->setText(QString::fromStdString(error));
@@ -290,6 +322,12 @@ QString CConnectDlg::ErrorText() const { return m_error ? m_error->text() : QStr
 // end the keyring's wait, and the key file serves.
 void CConnectDlg::reject()
 {
+    // While connecting, Cancel, Esc and the close box abandon the attempt.
+    if (m_connecting) {
+        if (m_cancelAttempt)
+            m_cancelAttempt();
+        return;
+    }
     if (m_sealing) {
         m_keyring->Cancel();
         return;

@@ -30,10 +30,17 @@ public:
     CConnectDlg(CXmlConfig& config, QWidget* owner = nullptr, const SLoginOverrides& overrides = {},
                 const COptionFiles& optionFiles = COptionFiles::ReadDefault());
 
-    // Tries the login in the members; true when connected, else the reason in error.
-    using Attempt = std::function<bool(const CConnectDlg& dialog, std::string& error)>;
-    void SetAttempt(Attempt attempt) { m_attempt = std::move(attempt); }
-    // The reason of the last failed attempt as shown; empty before one.
+    // Starts trying the login in the members, off the window's thread; the
+    // dialog shows "Connecting to host:port…" with Cancel, which calls
+    // cancel, until EndAttempt.
+    using Attempt = std::function<void(const CConnectDlg& dialog)>;
+    void SetAttempt(Attempt attempt, std::function<void()> cancel);
+    // The attempt's end: when connected OK goes on (the login saved, the
+    // dialog closed); otherwise the reason shows and the dialog stays open.
+    void EndAttempt(bool connected, const std::string& error);
+    bool IsConnecting() const { return m_connecting; }
+    // The reason of the last failed attempt as shown (or what the dialog
+    // says while it connects); empty before one.
     QString ErrorText() const;
 
     void accept() override;
@@ -66,6 +73,8 @@ public:
 signals:
     // The saved password has been opened and is in its box.
     void PasswordOpened();
+    // An attempt ended, after EndAttempt did its work.
+    void AttemptEnded(bool connected);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,7 +88,8 @@ private:
     // Reads the boxes into the members; false, and nothing kept, when OK
     // (id 1) meets a CA file that cannot serve.
     bool ReadBoxes(int id);
-    void ShowError(const std::string& error);
+    // Below the boxes: an error in red, or what the dialog is doing.
+    void ShowError(const std::string& error, bool isError = true);
     // Whether every box saved as text can be; otherwise says which cannot
     // and puts the focus there.
     bool SavableBoxes();
@@ -101,6 +111,9 @@ private:
     QLineEdit* m_socket = nullptr;
     QLabel* m_error = nullptr;
     Attempt m_attempt;
+    std::function<void()> m_cancelAttempt;
+    bool m_connecting = false;
+    QPushButton* m_cancel = nullptr;
     CKeyringTask* m_keyring = nullptr;
     // OK was pressed before the saved password was opened.
     bool m_acceptWhenOpened = false;

@@ -1,4 +1,5 @@
 #include "tests/app/AppTestSupport.h"
+#include "tests/config_ui/DialogBoxes.h"
 
 #include "ui/CommandIds.h"
 #include "tests/support/TestServer.h"
@@ -66,7 +67,7 @@ protected:
                 {"host", login.host},   {"port", std::to_string(login.port)}};
             for (const auto& [name, text] : fields)
                 dialog.findChild<QLineEdit*>(name)->setText(QString::fromStdString(text));
-            dialog.findChild<QPushButton*>("ok")->click();
+            ConfirmAndWait(dialog, dialog.findChild<QPushButton*>("ok"));
         });
     }
 
@@ -136,7 +137,7 @@ TEST_F(ConnectTest, TheEncryptionIsShownBesideTheStatus)
             for (const auto& [name, text] : fields)
                 dialog.findChild<QLineEdit*>(name)->setText(QString::fromStdString(text));
             dialog.findChild<QComboBox*>("tls")->setCurrentText(c.mode);
-            dialog.findChild<QPushButton*>("ok")->click();
+            ConfirmAndWait(dialog, dialog.findChild<QPushButton*>("ok"));
         });
         SendCommand(frame.get(), ID_DB_CONNECT);
         EXPECT_EQ(frame->StatusLabel()->text(), "Connected successfull");

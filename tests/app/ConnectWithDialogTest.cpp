@@ -1,17 +1,22 @@
 #include "app/ConnectWithDialog.h"
 
+#include "bench/support/LoopGap.h"
+
 #include "config/ui/ConnectDlg.h"
 #include "ui/IFrame.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
 #include "tests/config/TempHome.h"
 #include "tests/config_ui/DialogBoxes.h"
+#include "tests/support/FrozenServer.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TimeLimit.h"
 
 #include <QFont>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,7 +75,7 @@ protected:
             boxes.host->setText(QString::fromStdString(login.host));
             boxes.port->setText(QString::number(login.port));
             if (ok)
-                QTest::mouseClick(boxes.ok, Qt::LeftButton);
+                ConfirmAndWait(dialog, boxes.ok);
             else
                 QTest::keyClick(&dialog, Qt::Key_Escape);
         });
@@ -137,7 +142,7 @@ TEST_F(ConnectWithDialogTest, AFailedConnectKeepsTheDialogOpenToCorrectIt)
         boxes.database->setText(QString::fromStdString(database));
         boxes.host->setText(QString::fromStdString(login.host));
         boxes.port->setText(QString::number(login.port));
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
 
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(m_session.IsConnected());
@@ -151,7 +156,7 @@ TEST_F(ConnectWithDialogTest, AFailedConnectKeepsTheDialogOpenToCorrectIt)
         EXPECT_EQ(boxes.database->text().toStdString(), database);
 
         boxes.password->setText(QString::fromStdString(login.password));
-        QTest::keyClick(boxes.password, Qt::Key_Return);
+        ConfirmAndWait(dialog, boxes.password, Qt::Key_Return);
     });
     EXPECT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
     EXPECT_NE(shownError.find("Access denied"), std::string::npos) << shownError;
@@ -198,7 +203,7 @@ TEST_F(ConnectWithDialogTest, OnlyASuccessfulConnectSavesTheLogin)
         SDialogBoxes boxes(dialog);
         fill(boxes, admin, database);
         boxes.save->setChecked(true);
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr)) << m_session.GetErrorText();
     const std::optional<std::string> saved = m_dir.Read("config");
@@ -218,7 +223,7 @@ TEST_F(ConnectWithDialogTest, OnlyASuccessfulConnectSavesTheLogin)
             EXPECT_EQ(boxes.user->text(), "someone");
             EXPECT_TRUE(boxes.save->isChecked());
             if (tryOk) {
-                QTest::mouseClick(boxes.ok, Qt::LeftButton);
+                ConfirmAndWait(dialog, boxes.ok);
                 EXPECT_TRUE(dialog.isVisible()) << "the connect failed";
                 EXPECT_EQ(m_dir.Read("config"), saved);
             }
@@ -235,7 +240,7 @@ TEST_F(ConnectWithDialogTest, OnlyASuccessfulConnectSavesTheLogin)
         EXPECT_EQ(boxes.user->text().toStdString(), admin.user);
         EXPECT_EQ(boxes.password->text().toStdString(), admin.password);
         EXPECT_EQ(boxes.database->text().toStdString(), database);
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr)) << m_session.GetErrorText();
     EXPECT_EQ(m_session.GetDatabase(), database);
@@ -244,7 +249,7 @@ TEST_F(ConnectWithDialogTest, OnlyASuccessfulConnectSavesTheLogin)
     m_prompter.OnDialog([&](QDialog& dialog) {
         SDialogBoxes boxes(dialog);
         boxes.database->setText("");
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
     CXmlConfig reread(m_dir.Path());
@@ -265,7 +270,7 @@ TEST_F(ConnectWithDialogTest, VerifiedTlsFromTheDialog)
         boxes.port->setText(QString::number(admin.port));
         boxes.tls->setCurrentText("Verify");
         boxes.ca->setText(qEnvironmentVariable("TABULANT_TEST_TLS_CA"));
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
     EXPECT_FALSE(m_session.GetTlsCipher().empty());
@@ -283,7 +288,7 @@ TEST_F(ConnectWithDialogTest, TheLocalSocketAndTheOptionFilesPassword)
         EXPECT_EQ(boxes.user->text().toStdString(), admin.user);
         EXPECT_EQ(boxes.socket->text().toStdString(), test_server::Socket());
         EXPECT_EQ(boxes.password->text(), "");
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectWithDialog(m_session, m_config, m_frame, nullptr)) << m_session.GetErrorText();
     ASSERT_TRUE(m_session.Query("SELECT CURRENT_USER()") && m_session.StoreResult());
@@ -327,7 +332,7 @@ TEST_F(ConnectWithDialogTest, AtStartARefusedSslModeOpensTheDialogFirst)
         EXPECT_EQ(boxes.tls->currentText(), "Verify");
         boxes.tls->setCurrentText("Verify CA");
         boxes.ca->setText(qEnvironmentVariable("TABULANT_TEST_TLS_CA"));
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides)) << m_session.GetErrorText();
     EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
@@ -351,6 +356,7 @@ TEST_F(ConnectWithDialogTest, AtStartTheCommandLineConnectsWithoutTheDialog)
     EXPECT_EQ(m_session.GetDatabase(), database);
     EXPECT_FALSE(m_session.GetTlsCipher().empty());
     EXPECT_EQ(m_frame.titles, std::vector<std::string>{"Tabulant :: " + database});
+    EXPECT_EQ(m_frame.statuses.at(0), "Connecting to " + admin.host + ":" + std::to_string(admin.port) + "\u2026|");
     EXPECT_EQ(m_dir.Read("config"), std::nullopt);
 
     // A failed attempt opens the dialog, filled in from the command line.
@@ -362,11 +368,11 @@ TEST_F(ConnectWithDialogTest, AtStartTheCommandLineConnectsWithoutTheDialog)
         EXPECT_EQ(boxes.database->text().toStdString(), database);
         EXPECT_EQ(boxes.tls->currentText(), "Require");
         boxes.password->setText(QString::fromStdString(admin.password));
-        QTest::mouseClick(boxes.ok, Qt::LeftButton);
+        ConfirmAndWait(dialog, boxes.ok);
     });
     ASSERT_TRUE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides));
-    EXPECT_EQ(m_frame.statuses.size(), 3u);
-    EXPECT_EQ(m_frame.statuses[1].rfind("Connection failed |Access denied", 0), 0u) << m_frame.statuses[1];
+    EXPECT_EQ(m_frame.statuses.size(), 5u);
+    EXPECT_EQ(m_frame.statuses[3].rfind("Connection failed |Access denied", 0), 0u) << m_frame.statuses[3];
     EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
 
     // Without a login on the command line the dialog opens at once.
@@ -374,6 +380,103 @@ TEST_F(ConnectWithDialogTest, AtStartTheCommandLineConnectsWithoutTheDialog)
     EXPECT_FALSE(ConnectAtStart(m_session, m_config, m_frame, nullptr, {}));
     EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
     test_server::DropDatabase(database);
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The dialog and the start-up connect against the suite's frozen server,
+// with a connect timeout of 1 s.
+class FrozenConnectTest : public TFrozenServer<ConnectWithDialogTest>
+{
+protected:
+    void SetUp() override
+    {
+        TFrozenServer::SetUp();
+        m_config.SetIntValue("root/settings/connect_timeout", 1);
+    }
+};
+
+TEST_F(FrozenConnectTest, TheDialogStaysAliveWhileItConnectsAndCancelOrTheTimeoutEndsTheAttempt)
+{
+    const std::string connecting = "Connecting to 127.0.0.1:" + std::to_string(s_port) + "\u2026";
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        auto& connect = dynamic_cast<CConnectDlg&>(dialog);
+        SDialogBoxes boxes(dialog);
+        auto* cancel = dialog.findChild<QPushButton*>("cancel");
+        ASSERT_NE(cancel, nullptr);
+        boxes.user->setText("frozen");
+        boxes.password->setText("frozen-pw");
+        boxes.host->setText("127.0.0.1");
+        boxes.port->setText(QString::number(s_port));
+        for (const bool cancelIt : {true, false}) {
+            const char* name = cancelIt ? "Cancel" : "the timeout";
+            QSignalSpy ended(&connect, &CConnectDlg::AttemptEnded);
+            CLoopGap gap(5);
+            gap.Start();
+            const auto start = Clock::now();
+            QTest::mouseClick(boxes.ok, Qt::LeftButton);
+            EXPECT_TRUE(connect.IsConnecting()) << name;
+            EXPECT_EQ(connect.ErrorText().toStdString(), connecting) << name;
+            EXPECT_TRUE(cancel->isVisible() && cancel->isEnabled()) << name;
+            EXPECT_FALSE(boxes.ok->isEnabled() || boxes.user->isEnabled()) << name;
+            if (cancelIt) {
+                QTest::qWait(300);
+                EXPECT_TRUE(connect.IsConnecting());
+                const auto pressed = Clock::now();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                EXPECT_TRUE(ended.count() == 1 || ended.wait(5000)) << name;
+                EXPECT_LT(Clock::now() - pressed, std::chrono::milliseconds(TimeLimitMs(200))) << name;
+                EXPECT_EQ(connect.ErrorText(), "Cancelled while connecting");
+            } else {
+                EXPECT_TRUE(ended.wait(5000)) << name;
+                EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000 + TimeLimitMs(500))) << name;
+                EXPECT_EQ(connect.ErrorText().toStdString().rfind("The server did not answer within 1 second", 0), 0u)
+                    << connect.ErrorText().toStdString();
+            }
+            EXPECT_LT(gap.Longest(), 50'000'000) << name << ": the event loop stood still";
+            // The dialog stays, ready for another try.
+            EXPECT_TRUE(dialog.isVisible()) << name;
+            EXPECT_FALSE(cancel->isVisible()) << name;
+            EXPECT_TRUE(boxes.ok->isEnabled() && boxes.user->isEnabled()) << name;
+            EXPECT_EQ(boxes.password->text(), "frozen-pw") << name;
+        }
+        dialog.reject();
+    });
+    EXPECT_FALSE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+    EXPECT_FALSE(m_session.IsConnected());
+    ASSERT_EQ(m_frame.statuses.size(), 2u);
+    EXPECT_EQ(m_frame.statuses[0], "Connection failed |Cancelled while connecting");
+}
+
+TEST_F(FrozenConnectTest, AtStartTheCommandLineLoginWaitsOffTheWindowsThread)
+{
+    m_home.Dir().Write("home/.my.cnf", "[client]\npassword=frozen-pw\n");
+    SLoginOverrides overrides;
+    overrides.host = "127.0.0.1";
+    overrides.port = s_port;
+    overrides.user = "frozen";
+    CLoopGap gap(5);
+    gap.Start();
+    const auto start = Clock::now();
+    Clock::duration untilDialog{};
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        untilDialog = Clock::now() - start;
+        EXPECT_LT(gap.Longest(), 50'000'000) << "the event loop stood still";
+        dialog.reject();
+    });
+    EXPECT_FALSE(ConnectAtStart(m_session, m_config, m_frame, nullptr, overrides));
+    EXPECT_EQ(m_prompter.PendingDialogs(), 0u);
+    EXPECT_LT(untilDialog, std::chrono::milliseconds(1000 + TimeLimitMs(500)));
+    ASSERT_EQ(m_frame.statuses.size(), 2u);
+    EXPECT_EQ(m_frame.statuses[0], "Connecting to 127.0.0.1:" + std::to_string(s_port) + "\u2026|");
+    EXPECT_EQ(m_frame.statuses[1].rfind("Connection failed |The server did not answer within 1 second", 0), 0u)
+        << m_frame.statuses[1];
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/browsers/BrowserFixture.h"
+#include "tests/config_ui/DialogBoxes.h"
 
 #include "ui/CommandIds.h"
 #include "browsers/DBLeftView.h"
@@ -145,7 +146,7 @@ void BrowserTest::AnswerConnect(const TestLogin& login, const std::string& datab
         }
         auto* ok = dialog.findChild<QPushButton*>("ok");
         ASSERT_NE(ok, nullptr);
-        ok->click();
+        ConfirmAndWait(dialog, ok);
     });
 }
 

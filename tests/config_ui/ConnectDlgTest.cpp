@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -28,14 +29,22 @@ protected:
     }
     // Opens the dialog on the store read from the file, lets act work on it, and
     // returns the dialog's result.
-    int Run(std::function<void(QDialog&, SDialogBoxes&)> act, CConnectDlg::Attempt attempt = {})
+    // An attempt that ends at once: connected, or not with the reason in error.
+    using Attempt = std::function<bool(const CConnectDlg& dialog, std::string& error)>;
+    int Run(std::function<void(QDialog&, SDialogBoxes&)> act, Attempt attempt = {})
     {
         CXmlConfig config(m_dir.Path());
         config.LoadStartup();
         // The machine's own option files stay out of it.
         CConnectDlg dialog(config, nullptr, {}, COptionFiles());
         if (attempt)
-            dialog.SetAttempt(std::move(attempt));
+            dialog.SetAttempt(
+                [&](const CConnectDlg& typed) {
+                    std::string error;
+                    const bool connected = attempt(typed, error);
+                    dialog.EndAttempt(connected, error);
+                },
+                {});
         CScriptedPrompter prompter;
         prompter.OnDialog([&](QDialog& shown) {
             SDialogBoxes boxes(shown);
@@ -77,11 +86,15 @@ TEST_F(ConnectDlgTest, Layout)
                                                 "CA file", "Socket"}));
         EXPECT_EQ(boxes.ok->text(), "OK");
         EXPECT_EQ(boxes.save->text(), "Save login information");
-        EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1) << "no Cancel button";
+        // Cancel shows only while an attempt connects.
+        const auto buttons = dialog.findChildren<QPushButton*>();
+        EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->isVisibleTo(&dialog); }),
+                  1)
+            << "no Cancel button";
 
         std::vector<QWidget*> order{boxes.ok};
         for (QWidget* w = boxes.ok->nextInFocusChain(); w != boxes.ok; w = w->nextInFocusChain())
-            if (w->focusPolicy() & Qt::TabFocus)
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&dialog))
                 order.push_back(w);
         EXPECT_EQ(order, (std::vector<QWidget*>{boxes.ok, boxes.database, boxes.user, boxes.password,
                                                 boxes.host, boxes.port, boxes.save, boxes.tls, boxes.ca,

@@ -1,11 +1,15 @@
 #pragma once
 // The widgets of the connect dialog, found by name.
 
+#include "config/ui/ConnectDlg.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 struct SDialogBoxes
@@ -36,3 +40,17 @@ struct SDialogBoxes
     QLineEdit* ca;
     QLineEdit* socket;
 };
+
+// Clicks OK (or presses the key in the widget) and waits for the attempt to
+// connect it starts, if any, to end.
+inline void ConfirmAndWait(QDialog& dialog, QWidget* widget, Qt::Key key = Qt::Key_unknown)
+{
+    auto& connect = dynamic_cast<CConnectDlg&>(dialog);
+    QSignalSpy ended(&connect, &CConnectDlg::AttemptEnded);
+    if (key == Qt::Key_unknown)
+        QTest::mouseClick(widget, Qt::LeftButton);
+    else
+        QTest::keyClick(widget, key);
+    if (connect.IsConnecting())
+        EXPECT_TRUE(ended.wait(30000)) << "the attempt did not end";
+}

@@ -5,7 +5,7 @@
 #include "db/ConnectCancel.h"
 #include "db/DBSession.h"
 #include "tests/support/DelayingProxy.h"
-#include "tests/support/OwnServer.h"
+#include "tests/support/FrozenServer.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TimeLimit.h"
 
@@ -27,29 +27,10 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A server of the suite's own, frozen for each test and thawed after it.
-class FrozenServer : public ::testing::Test
+// Against the suite's frozen server.
+class FrozenServer : public TFrozenServer<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new COwnServer(std::string(TABULANT_TEST_WORK_DIR) + "/bounded-connect-db");
-        s_port = s_server->Start(true);
-        ASSERT_NE(s_port, 0);
-        ASSERT_TRUE(s_server->AddTcpLogin("frozen", "frozen-pw"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(s_port, 0);
-        s_server->Freeze();
-    }
-    void TearDown() override { s_server->Thaw(); }
-
     static CConnectParams Tcp(ETlsMode mode, unsigned timeout)
     {
         CConnectParams params{"frozen", "frozen-pw", "", "127.0.0.1", s_port, {}, 0};
@@ -65,12 +46,7 @@ protected:
         return params;
     }
 
-    static COwnServer* s_server;
-    static uint16_t s_port;
 };
-
-COwnServer* FrozenServer::s_server = nullptr;
-uint16_t FrozenServer::s_port = 0;
 
 TEST_F(FrozenServer, IsGivenUpWithinTheLimitEveryTime)
 {
