@@ -9,9 +9,11 @@
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "editors/ui/RoutineTypeDlg.h"
+#include "sql/ImportDlg.h"
 #include "ui/CommandIds.h"
 #include "ui/IFrame.h"
 #include "ui/ITabOpener.h"
+#include "ui/Prompter.h"
 
 #include <QApplication>
 
@@ -91,6 +93,14 @@ CEditorTab RoutineEditor(CBrowserContext& context, const std::string& name)
             IDI_TAB_ROUTINE_EDITOR};
 }
 
+void ImportInto(const CBrowserKind&, CBrowserContext& context, const std::string& name)
+{
+    CConnectParams login = context.session.GetConnectParams();
+    login.database = context.session.GetDatabase();
+    CImportDlg dialog(login, name, context.frame.GetFrameWindow());
+    Prompter().RunDialog(dialog);
+}
+
 void EditRoutine(const CBrowserKind&, CBrowserContext& context, const std::string& name)
 {
     SRoutineDescription description;
@@ -136,6 +146,7 @@ const CBrowserKind kKinds[] = {
         .create = CreateInEditor,
         .edit = EditInEditor,
         .drop = DropTable,
+        .import = ImportInto,
     },
     {
         .kind = EObjectKind::View,
@@ -160,6 +171,7 @@ const CBrowserKind kKinds[] = {
         .create = CreateInEditor,
         .edit = EditInEditor,
         .drop = DropView,
+        .import = nullptr,
     },
     {
         .kind = EObjectKind::Routine,
@@ -185,6 +197,7 @@ const CBrowserKind kKinds[] = {
         .create = CreateInEditor,
         .edit = EditRoutine,
         .drop = DropRoutine,
+        .import = nullptr,
     },
 };
 

@@ -68,6 +68,8 @@ struct CBrowserKind
     void (*create)(const CBrowserKind& kind, CBrowserContext& context);
     void (*edit)(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
     void (*drop)(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
+    // Imports a file into the named object.
+    void (*import)(const CBrowserKind& kind, CBrowserContext& context, const std::string& name);
 };
 
 // Opens the kind's editor on the named object (a new one for an empty name)

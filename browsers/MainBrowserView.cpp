@@ -36,6 +36,7 @@ CMainBrowserView::CMainBrowserView(const CBrowserKind& kind, const CBrowserConte
           {ID_ELEMENT_CREATE, {}, [this] { OnCreate(); }},
           {ID_ELEMENT_EDIT, {}, [this] { RunOnSelection(ID_ELEMENT_EDIT, m_kind.edit); }},
           {ID_ELEMENT_DROP, {}, [this] { RunOnSelection(ID_ELEMENT_DROP, m_kind.drop); }},
+          {ID_ELEMENT_IMPORT, {}, [this] { RunOnSelection(ID_ELEMENT_IMPORT, m_kind.import); }},
           {ID_ELEMENT_REFRESH, {}, [this] { Refresh(); }},
       },
       m_names(kind.names({context.session,
@@ -186,7 +187,11 @@ void CMainBrowserView::RunOnSelection(uint16_t id,
 
 void CMainBrowserView::TellNotAvailable(uint16_t id)
 {
-    m_context.frame.SetStatusText(std::string(CommandCaption(id)) + " is not available for " + m_kind.noun);
+    std::string caption = CommandCaption(id);
+    // "Import..." is "Import" here.
+    if (caption.ends_with("..."))
+        caption.resize(caption.size() - 3);
+    m_context.frame.SetStatusText(caption + " is not available for " + m_kind.noun);
 }
 
 CDBLeftView* CMainBrowserView::ObjectList() const { return m_list; }

@@ -10,6 +10,17 @@ void CQueryResult::Clear()
     seconds = 0;
 }
 
+bool FromOneTable(const std::vector<CResultColumn>& columns)
+{
+    if (columns.empty() || columns.front().table.empty())
+        return false;
+    const CResultColumn& first = columns.front();
+    for (const CResultColumn& column : columns)
+        if (column.table != first.table || column.database != first.database || column.baseName.empty())
+            return false;
+    return true;
+}
+
 std::string RowText(const CResultRow& row)
 {
     std::string text;

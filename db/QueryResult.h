@@ -31,6 +31,9 @@ struct CResultColumn
 
 using CResultRow = std::vector<CCell>;
 
+// Whether every column is a column of one and the same table (the first's).
+bool FromOneTable(const std::vector<CResultColumn>& columns);
+
 struct CQueryResult
 {
     std::vector<CResultColumn> columns;

@@ -29,11 +29,8 @@ bool CResultExport::StartScript(const CExportRequest& request, const std::vector
                                 std::vector<size_t>& cells, std::string& error)
 {
     const CResultColumn& first = columns.front();
-    const bool oneTable = !first.table.empty() && std::all_of(columns.begin(), columns.end(), [&](const auto& c) {
-        return c.table == first.table && c.database == first.database && !c.baseName.empty();
-    });
     CSqlScript::AppendHead(buffer, "Rows of: " + request.statement.substr(0, 200));
-    if (!oneTable) {
+    if (!FromOneTable(columns)) {
         table = "result";
         for (size_t i = 0; i < columns.size(); ++i) {
             names.push_back(columns[i].name);

@@ -36,9 +36,9 @@ void CSqlScript::AppendStatement(std::string& out, std::string_view statement)
 }
 
 CInsertWriter::CInsertWriter(std::string_view table, const std::vector<std::string>& names,
-                             const std::vector<CResultColumn>& columns, std::vector<size_t> cells, size_t limit)
+                             const std::vector<CResultColumn>& columns, std::vector<size_t> cells, size_t limit, const SqlModes& modes)
     : m_start("INSERT INTO " + QuoteIdentifier(table) + " ("), m_columns(columns), m_cells(std::move(cells)),
-      m_limit(limit)
+      m_limit(limit), m_modes(modes)
 {
     for (size_t i = 0; i < names.size(); ++i) {
         if (i)
@@ -56,7 +56,7 @@ void CInsertWriter::Add(const CResultRow& row, std::string& out)
         if (i)
             m_row += ',';
         const size_t cell = m_cells[i];
-        AppendSqlLiteral(m_row, m_columns[cell], row[cell], CSqlScript::kModes);
+        AppendSqlLiteral(m_row, m_columns[cell], row[cell], m_modes);
     }
     m_row += ')';
     // With the row the statement takes ",\n" (or its start) and the row, and ends in ";".
@@ -79,4 +79,5 @@ void CInsertWriter::End(std::string& out)
         return;
     out += ";\n";
     m_statement = 0;
+    ++m_ended;
 }

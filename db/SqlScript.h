@@ -6,7 +6,7 @@
 // multi-row INSERT statements of at most kMaxInsert bytes.
 
 #include "db/QueryResult.h"
-#include "db/StatementSplitter.h"
+#include "db/SqlTokenizer.h"
 
 #include <cstddef>
 #include <string>
@@ -38,19 +38,25 @@ class CInsertWriter
 public:
     // The cells of each row at the indices go into the named columns
     // (columns: the row's, for how each cell is written).
+    // Texts are written for the modes.
     CInsertWriter(std::string_view table, const std::vector<std::string>& names,
                   const std::vector<CResultColumn>& columns, std::vector<size_t> cells,
-                  size_t limit = CSqlScript::kMaxInsert);
+                  size_t limit = CSqlScript::kMaxInsert, const SqlModes& modes = CSqlScript::kModes);
 
     void Add(const CResultRow& row, std::string& out);
     void End(std::string& out);
+    // The statements ended so far: one that grows by Add ended where out
+    // ended before the row, its ";\n" there.
+    uint64_t Ended() const { return m_ended; }
 
 private:
     std::string m_start;
     const std::vector<CResultColumn>& m_columns;
     std::vector<size_t> m_cells;
     size_t m_limit;
+    SqlModes m_modes;
     std::string m_row;
     // Bytes of the statement being built (0: none is).
     size_t m_statement = 0;
+    uint64_t m_ended = 0;
 };

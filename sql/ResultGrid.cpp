@@ -288,6 +288,9 @@ QMenu* CResultGrid::CreateContextMenu(QWidget* parent)
     menu->addAction(QStringLiteral("View cell..."), this, [this] { ViewCell(currentIndex()); })->setEnabled(any);
     menu->addAction(QStringLiteral("Export..."), this, &CResultGrid::ExportRequested)
         ->setEnabled(Model().ColumnCount() > 0);
+    // Into the table the columns come from.
+    menu->addAction(QStringLiteral("Import..."), this, &CResultGrid::ImportRequested)
+        ->setEnabled(FromOneTable(Model().Columns()));
     menu->addSeparator();
     menu->addAction(QStringLiteral("Fetch more"), this, &CResultGrid::FetchMoreRequested)->setEnabled(m_fetchable);
     menu->addAction(QStringLiteral("Fetch all"), this, &CResultGrid::FetchAllRequested)->setEnabled(m_fetchable);

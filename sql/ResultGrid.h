@@ -59,6 +59,7 @@ signals:
     void SortChanged();
     // The context menu's Export, Fetch more and Fetch all commands.
     void ExportRequested();
+    void ImportRequested();
     void FetchMoreRequested();
     void FetchAllRequested();
 

@@ -5,6 +5,7 @@
 #include "db/SqlText.h"
 #include "sql/ExportDlg.h"
 #include "sql/ExportJob.h"
+#include "sql/ImportDlg.h"
 #include "sql/ResultGrid.h"
 #include "ui/Prompter.h"
 
@@ -81,6 +82,7 @@ CResultPanel::CResultPanel(CDBSession& session, const SResultSettings& settings,
 
     connect(m_grid, &CResultGrid::SortChanged, this, &CResultPanel::UpdateCountLine);
     connect(m_grid, &CResultGrid::ExportRequested, this, &CResultPanel::OnExport);
+    connect(m_grid, &CResultGrid::ImportRequested, this, &CResultPanel::OnImport);
     connect(m_grid, &CResultGrid::FetchMoreRequested, this, &CResultPanel::OnFetchMore);
     connect(m_grid, &CResultGrid::FetchAllRequested, this, &CResultPanel::OnFetchAll);
     connect(m_fetchMore, &QPushButton::clicked, this, &CResultPanel::OnFetchMore);
@@ -200,6 +202,17 @@ void CResultPanel::OnExport()
     CExportRequest request;
     dialog.FillRequest(request);
     StartExport(std::move(request));
+}
+
+void CResultPanel::OnImport()
+{
+    const std::vector<CResultColumn>& columns = m_grid->Model().Columns();
+    if (!FromOneTable(columns))
+        return;
+    CConnectParams login = m_session.GetConnectParams();
+    login.database = columns.front().database;
+    CImportDlg dialog(login, columns.front().table, this);
+    Prompter().RunDialog(dialog);
 }
 
 void CResultPanel::StartExport(CExportRequest request)

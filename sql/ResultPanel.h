@@ -46,6 +46,8 @@ public:
 
     // Asks where and how, then exports the whole result of the statement shown.
     void OnExport();
+    // Imports a CSV file into the table the result's columns come from.
+    void OnImport();
     // Exports to the request's file, over a connection like the session's to
     // the database the statement shown ran in; the statement is the one shown.
     void StartExport(CExportRequest request);

@@ -49,6 +49,7 @@ enum ECommandId : uint16_t
     // The statement history and closed tabs; whether query tabs stay open between runs.
     ID_QUERY_HISTORY = 32900,
     ID_DB_KEEP_TABS = 32901,
+    ID_ELEMENT_IMPORT = 32910,
 
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,

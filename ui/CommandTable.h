@@ -51,6 +51,7 @@ inline constexpr CMenuItem kElementsMenu[] = {
     {ID_ELEMENT_CREATE, "&Create"},
     {ID_ELEMENT_EDIT, "&Edit"},
     {ID_ELEMENT_DROP, "&Drop"},
+    {ID_ELEMENT_IMPORT, "&Import..."},
     {0, nullptr},
     {ID_ELEMENT_REFRESH, "&Refresh"},
 };
@@ -105,7 +106,7 @@ inline constexpr uint16_t kViewCommands[] = {
     ID_QUERY_EXECUTE_CURRENT, ID_QUERY_SAVE_AS,     ID_QUERY_EXECUTE_KEY,
     ID_ELEMENT_BROWSE,  ID_ELEMENT_REFRESH,         ID_ELEMENT_CREATE, ID_ELEMENT_EDIT,
     ID_ELEMENT_DROP,    ID_FIELD_ADD,               ID_FIELD_EDIT,   ID_FIELD_DROP,
-    ID_FIELD_BUILD_SCRIPT, ID_FIELD_KEY,       ID_QUERY_CANCEL,
+    ID_FIELD_BUILD_SCRIPT, ID_FIELD_KEY,       ID_QUERY_CANCEL, ID_ELEMENT_IMPORT,
 };
 
 // The keys of a command: its fixed keys, the first of them the one the menus

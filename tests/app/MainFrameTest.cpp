@@ -89,6 +89,7 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
         "&Elements/&Browse 32848",
         "&Elements/-",                      "&Elements/&Create 32849",
         "&Elements/&Edit 32850",            "&Elements/&Drop 32851",
+        "&Elements/&Import... 32910",
         "&Elements/-",                      "&Elements/&Refresh 32841",
         "&Query/E&xecute 32823",            "&Query/Execute selec&tion 32829",
         "&Query/Execute c&urrent statement 32870", "&Query/&Cancel 32860",

@@ -201,6 +201,7 @@ TEST_F(BrowserTest, AKindWithoutVerbsSaysSoForEachAndOpensNothing)
         .create = nullptr,
         .edit = nullptr,
         .drop = nullptr,
+        .import = nullptr,
     };
     tabs->OpenTab(new CMainBrowserView(things, {*frame, frame->Opener(), *session}), things.caption,
                   things.tabIcon);
@@ -216,6 +217,7 @@ TEST_F(BrowserTest, AKindWithoutVerbsSaysSoForEachAndOpensNothing)
         {ID_ELEMENT_CREATE, "Create is not available for things"},
         {ID_ELEMENT_EDIT, "Edit is not available for things"},
         {ID_ELEMENT_DROP, "Drop is not available for things"},
+        {ID_ELEMENT_IMPORT, "Import is not available for things"},
     };
     for (const auto& [id, text] : verbs) {
         Command(id);
@@ -282,7 +284,7 @@ TEST_F(BrowserTest, ContextMenuOffersTheElementsMenuAndItsCommandsReachTheFrame)
 
     choose("Edit");
     openMenu();
-    EXPECT_EQ(offered, (std::vector<QString>{"&Browse", "-", "&Create", "&Edit", "&Drop", "-", "&Refresh"}));
+    EXPECT_EQ(offered, (std::vector<QString>{"&Browse", "-", "&Create", "&Edit", "&Drop", "&Import...", "-", "&Refresh"}));
     ASSERT_EQ(prompter.Texts(), (std::vector<QString>{"Nothing is selected"}));
 
     test_server::Admin("CREATE TABLE `" + s_database + "`.late (a int)");

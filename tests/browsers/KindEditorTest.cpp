@@ -84,6 +84,7 @@ const CBrowserKind kNotes = {
     .create = CreateInEditor,
     .edit = EditInEditor,
     .drop = nullptr,
+    .import = nullptr,
 };
 
 } // namespace

@@ -273,7 +273,7 @@ TEST_F(ResultGridTest, RangesCopyAsLinesOfTabSeparatedCells)
 
     std::unique_ptr<QMenu> menu(grid->CreateContextMenu(nullptr));
     EXPECT_EQ(MenuCaptions(*menu), (QStringList{"Copy", "Copy with headers", "Copy as INSERT statements",
-                                                "Select all", "-", "View cell...", "Export...", "-",
+                                                "Select all", "-", "View cell...", "Export...", "Import...", "-",
                                                 "Fetch more", "Fetch all"}));
 }
 
