@@ -72,6 +72,7 @@ void CQueryWorker::Start(const std::string& script, const CConnectParams& params
 {
     JoinCanceller();
     m_cancel = false;
+    m_connectCancel.Reset();
     m_cutOff = false;
     m_current = 0;
     m_total = 0;
@@ -114,14 +115,14 @@ bool CQueryWorker::PrepareConnection(CDBSession& session, const CJob& job, CRunR
         session.Close();
     // A connection that broke while it was idle (a restarted server) is made
     // again before anything is sent on it.
-    if (session.IsConnected() && !session.Ping() && !session.WasLost()) {
+    if (session.IsConnected() && !session.Ping(&m_connectCancel) && !session.WasLost()) {
         report.status = session.GetErrorText();
         report.notConnected = true;
         return false;
     }
     if (!session.IsConnected()) {
         const bool broke = session.WasLost();
-        if (!session.Connect(job.params)) {
+        if (!session.Connect(job.params, &m_connectCancel)) {
             report.status = session.GetErrorText();
             report.notConnected = true;
             return false;
@@ -173,6 +174,7 @@ void CQueryWorker::Cancel()
 {
     if (!m_running || m_cancel.exchange(true))
         return;
+    m_connectCancel.Cancel();
     JoinCanceller();
     unsigned long id = 0;
     {

@@ -5,6 +5,7 @@
 // (so what a script sets stays with its tab), closed with the worker. The
 // window's thread only hears of the run through the worker's signals.
 
+#include "db/ConnectCancel.h"
 #include "db/DBSession.h"
 #include "db/ScriptRunner.h"
 
@@ -58,6 +59,8 @@ public:
     // Ends the running statement at once (KILL QUERY over a connection of
     // its own) and stops the script before its next statement. When the
     // server does not take the KILL within two seconds the connection is cut.
+    // While the run connects or pings, the attempt is abandoned at once:
+    // "Cancelled while connecting".
     void Cancel();
     // Cancels and waits for the run to end; once the patience is spent the
     // connection is cut. Finished is still emitted later.
@@ -104,6 +107,7 @@ private:
     bool m_quit = false;
 
     std::atomic<bool> m_cancel{false};
+    CConnectCancel m_connectCancel;
     std::atomic<bool> m_cutOff{false};
     std::atomic<size_t> m_current{0};
     std::atomic<size_t> m_total{0};

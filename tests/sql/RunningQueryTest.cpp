@@ -14,6 +14,7 @@
 #include "ui/CommandIds.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -231,6 +232,34 @@ TEST_F(OwnServerRunTest, AConnectionThatBrokeWhileIdleIsMadeAgainBeforeTheRun)
     Command(ID_QUERY_EXECUTE);
     EXPECT_EQ(FirstCell(view), "2");
     EXPECT_EQ(frame->StatusText().toStdString(), "The connection had broken: connected to the server again.");
+}
+
+// While a run connects (a new tab) or pings (a tab that ran before) a frozen
+// server, Cancel abandons the attempt at once.
+TEST_F(OwnServerRunTest, CancelWhileConnectingOrPingingEndsTheRunAtOnce)
+{
+    for (const bool ranBefore : {false, true}) {
+        const char* name = ranBefore ? "pinging" : "connecting";
+        CMainSQLView* view = Open("SELECT 5 AS five");
+        if (ranBefore) {
+            Command(ID_QUERY_EXECUTE);
+            ASSERT_EQ(FirstCell(view), "5");
+        }
+        m_server.Freeze();
+        frame->OnCommand(ID_QUERY_EXECUTE);
+        QTest::qWait(300);
+        EXPECT_TRUE(view->IsRunning()) << name;
+        QElapsedTimer clock;
+        clock.start();
+        view->OnCancel();
+        ASSERT_TRUE(WaitForRun(view, 10000)) << name;
+        EXPECT_LT(clock.elapsed(), TimeLimitMs(200)) << name;
+        EXPECT_NE(Message(view).find("Connection failed Cancelled while connecting"), std::string::npos)
+            << name << ": " << Message(view);
+        m_server.Thaw();
+        Command(ID_QUERY_EXECUTE);
+        EXPECT_EQ(FirstCell(view), "5") << name;
+    }
 }
 
 TEST_F(OwnServerRunTest, CancelOnAFrozenServerCutsTheConnectionWithinThreeSeconds)
