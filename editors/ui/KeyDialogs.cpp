@@ -126,7 +126,7 @@ CForeignKeyDialog::CForeignKeyDialog(const ForeignKeyInfo& key, const QStringLis
       m_nameBox(new QLineEdit(Text(key.name), this)),
       m_databaseBox(new QLineEdit(Text(key.referencedDatabase), this)),
       m_tableBox(new QComboBox(this)),
-      m_parts(new CPartList({{QStringLiteral("Field"), fields, false}, {QStringLiteral("Referenced field"), {}, true}},
+      m_parts(new CPartList({{QStringLiteral("Field"), fields, false}, {QStringLiteral("Referenced field"), {}, true, true}},
                             this)),
       m_onDelete(new QComboBox(this)),
       m_onUpdate(new QComboBox(this))

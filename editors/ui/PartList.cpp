@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -12,6 +13,23 @@ namespace {
 QComboBox* Box(QTableWidget& table, int row, int column)
 {
     return qobject_cast<QComboBox*>(table.cellWidget(row, column));
+}
+
+// A cell's text: its box's or its line's.
+QString CellText(QTableWidget& table, int row, int column)
+{
+    if (QComboBox* box = Box(table, row, column))
+        return box->currentText();
+    auto* line = qobject_cast<QLineEdit*>(table.cellWidget(row, column));
+    return line ? line->text() : QString();
+}
+
+void SetCellText(QTableWidget& table, int row, int column, const QString& text)
+{
+    if (QComboBox* box = Box(table, row, column))
+        box->setCurrentText(text);
+    else if (auto* line = qobject_cast<QLineEdit*>(table.cellWidget(row, column)))
+        line->setText(text);
 }
 
 } // namespace
@@ -66,6 +84,13 @@ void CPartList::AddRow()
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     for (size_t i = 0; i < m_columns.size(); ++i) {
+        // Free text without a list: a plain line.
+        if (m_columns[i].editable && m_columns[i].choices.isEmpty() && !m_columns[i].listed) {
+            auto* line = new QLineEdit(m_table);
+            line->setAccessibleName(m_columns[i].header);
+            m_table->setCellWidget(row, static_cast<int>(i), line);
+            continue;
+        }
         auto* box = new QComboBox(m_table);
         box->setEditable(m_columns[i].editable);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -84,11 +109,9 @@ void CPartList::Move(int step)
     if (row < 0 || target < 0 || target >= m_table->rowCount())
         return;
     for (int column = 0; column < m_table->columnCount(); ++column) {
-        QComboBox* a = Box(*m_table, row, column);
-        QComboBox* b = Box(*m_table, target, column);
-        const QString text = a->currentText();
-        a->setCurrentText(b->currentText());
-        b->setCurrentText(text);
+        const QString text = CellText(*m_table, row, column);
+        SetCellText(*m_table, row, column, CellText(*m_table, target, column));
+        SetCellText(*m_table, target, column, text);
     }
     m_table->setCurrentCell(target, 0);
 }
@@ -99,7 +122,7 @@ std::vector<std::vector<std::string>> CPartList::Rows() const
     for (int row = 0; row < m_table->rowCount(); ++row) {
         std::vector<std::string> cells;
         for (int column = 0; column < m_table->columnCount(); ++column)
-            cells.push_back(Box(*m_table, row, column)->currentText().trimmed().toStdString());
+            cells.push_back(CellText(*m_table, row, column).trimmed().toStdString());
         if (!cells.empty() && !cells[0].empty())
             rows.push_back(std::move(cells));
     }
@@ -113,7 +136,7 @@ void CPartList::SetRows(const std::vector<std::vector<std::string>>& rows)
         AddRow();
         const int row = m_table->rowCount() - 1;
         for (size_t i = 0; i < cells.size() && i < m_columns.size(); ++i)
-            Box(*m_table, row, static_cast<int>(i))->setCurrentText(QString::fromStdString(cells[i]));
+            SetCellText(*m_table, row, static_cast<int>(i), QString::fromStdString(cells[i]));
     }
 }
 
@@ -122,6 +145,8 @@ void CPartList::SetChoices(int column, const QStringList& choices)
     m_columns.at(static_cast<size_t>(column)).choices = choices;
     for (int row = 0; row < m_table->rowCount(); ++row) {
         QComboBox* box = Box(*m_table, row, column);
+        if (!box)
+            continue;
         const QString text = box->currentText();
         box->clear();
         box->addItems(choices);

@@ -18,9 +18,11 @@ public:
     struct CColumn
     {
         QString header;
-        // The box's list; an editable box takes other text too.
+        // The box's list; an editable box takes other text too. An editable
+        // column with no list and not listed later is a plain line.
         QStringList choices;
         bool editable = true;
+        bool listed = false;
     };
 
     CPartList(std::vector<CColumn> columns, QWidget* parent = nullptr);

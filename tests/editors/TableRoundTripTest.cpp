@@ -436,6 +436,44 @@ TEST_F(TableRoundTrip, RebuildCopiesTheRowsAndKeepsABackup)
     EXPECT_EQ(Rows("SELECT MAX(id) FROM " + Qualified("t")), Lines{"4"});
 }
 
+// A new table with its keys, checks and options, made by its script.
+TEST_F(TableRoundTrip, NewTableComesWithItsIndexesKeysChecksAndOptions)
+{
+    test_server::Admin("CREATE TABLE " + Qualified("parent") + " (id INT NOT NULL PRIMARY KEY)");
+    TableDefinition table;
+    table.database = Database();
+    auto add = [&table](const std::string& name, const std::string& type, bool allowNull) {
+        FieldInfo field;
+        field.name = name;
+        field.type = type;
+        field.allowNull = allowNull;
+        table.AddField(field);
+    };
+    add("id", "int unsigned", false);
+    add("parent id", "int", true);
+    add("größe", "decimal(8,2)", true);
+    table.fields[0].autoIncrement = true;
+    table.ToggleKey(0);
+    table.indexes.push_back({"by size", EIndexKind::Unique, {{"größe", 0, true}}, "", "big first", false, ""});
+    table.foreignKeys.push_back({"fk parent", {"parent id"}, "", "parent", {"id"}, "CASCADE", "RESTRICT", {}, {}, ""});
+    table.checks.push_back({"size_pos", "`größe` > 0", ""});
+    table.options.engine = "InnoDB";
+    table.options.comment = "made here";
+    table.options.autoIncrement = "10";
+    const BuildOutcome result = table.BuildScript("new `one`");
+    ASSERT_TRUE(result.script) << (result.messages.empty() ? "" : result.messages[0]);
+    EXPECT_TRUE(result.createMode);
+    std::string status;
+    EXPECT_TRUE(RunScript(*result.script, status)) << status << "\n" << *result.script;
+    const std::string shown = ShowCreate("new `one`");
+    for (const char* part : {"`id` int(10) unsigned NOT NULL AUTO_INCREMENT", "PRIMARY KEY (`id`)",
+                             "UNIQUE KEY `by size` (`größe` DESC) COMMENT 'big first'",
+                             "CONSTRAINT `fk parent` FOREIGN KEY (`parent id`) REFERENCES `parent` (`id`) ON DELETE CASCADE",
+                             "CONSTRAINT `size_pos` CHECK (`größe` > 0)", "AUTO_INCREMENT=10",
+                             "COMMENT='made here'"})
+        EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown << "\n" << *result.script;
+}
+
 TEST_F(TableRoundTrip, MissingTableOrFailedQueryReadsNothing)
 {
     // A view is no table either.

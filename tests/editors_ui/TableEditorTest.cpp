@@ -382,11 +382,14 @@ TEST_F(TableEditorTest, IndexesForeignKeysChecksAndOptionsAlterTheTable)
         Child<QPushButton>(&dialog, "addPart")->click();
         Child<QPushButton>(&dialog, "addPart")->click();
         auto boxes = Child<QWidget>(&dialog, "parts")->findChildren<QComboBox*>();
-        ASSERT_EQ(boxes.size(), 6);
+        auto prefixes = Child<QWidget>(&dialog, "parts")->findChildren<QLineEdit*>();
+        ASSERT_EQ(boxes.size(), 4);
+        ASSERT_EQ(prefixes.size(), 2);
+        EXPECT_EQ(prefixes[0]->accessibleName(), "Prefix");
+        prefixes[0]->setText("4");
         boxes[0]->setCurrentText("name");
-        boxes[1]->setCurrentText("4");
-        boxes[2]->setCurrentText("DESC");
-        boxes[3]->setCurrentText("id");
+        boxes[1]->setCurrentText("DESC");
+        boxes[2]->setCurrentText("id");
         PressOk(dialog);
     });
     Press("addIndex");
