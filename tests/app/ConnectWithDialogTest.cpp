@@ -8,6 +8,7 @@
 #include "db/DBSession.h"
 #include "tests/config/TempHome.h"
 #include "tests/config_ui/DialogBoxes.h"
+#include "tests/support/DelayingProxy.h"
 #include "tests/support/FrozenServer.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/SilentListener.h"
@@ -477,6 +478,48 @@ TEST_F(FrozenConnectTest, AtStartTheCommandLineLoginWaitsOffTheWindowsThread)
     EXPECT_EQ(m_frame.statuses[0], "Connecting to 127.0.0.1:" + std::to_string(s_port) + "\u2026|");
     EXPECT_EQ(m_frame.statuses[1].rfind("Connection failed |The server did not answer within 1 second", 0), 0u)
         << m_frame.statuses[1];
+}
+
+// Through a link that holds every packet 2 s: the dialog stays alive, Cancel
+// ends the attempt at once and the timeout (1 s) ends it in time.
+TEST_F(ConnectWithDialogTest, ThroughASlowLinkTheDialogStaysAliveAndTheAttemptEndsInTime)
+{
+    const TestLogin admin = test_server::Admin();
+    CDelayingProxy proxy(admin.port, 2s);
+    ASSERT_NE(proxy.Port(), 0);
+    m_config.SetIntValue("root/settings/connect_timeout", 1);
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        auto& connect = dynamic_cast<CConnectDlg&>(dialog);
+        SDialogBoxes boxes(dialog);
+        boxes.user->setText(QString::fromStdString(admin.user));
+        boxes.password->setText(QString::fromStdString(admin.password));
+        boxes.host->setText("127.0.0.1");
+        boxes.port->setText(QString::number(proxy.Port()));
+        for (const bool cancelIt : {true, false}) {
+            QSignalSpy ended(&connect, &CConnectDlg::AttemptEnded);
+            CLoopGap gap(5);
+            gap.Start();
+            const auto start = Clock::now();
+            QTest::mouseClick(boxes.ok, Qt::LeftButton);
+            ASSERT_TRUE(connect.IsConnecting());
+            if (cancelIt) {
+                QTest::qWait(300);
+                const auto pressed = Clock::now();
+                QTest::mouseClick(dialog.findChild<QPushButton*>("cancel"), Qt::LeftButton);
+                EXPECT_TRUE(ended.count() == 1 || ended.wait(5000));
+                EXPECT_LT(Clock::now() - pressed, std::chrono::milliseconds(TimeLimitMs(200)));
+                EXPECT_EQ(connect.ErrorText(), "Cancelled while connecting");
+            } else {
+                EXPECT_TRUE(ended.wait(5000));
+                EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000 + TimeLimitMs(500)));
+                EXPECT_EQ(connect.ErrorText().toStdString().rfind("The server did not answer within 1 second", 0), 0u)
+                    << connect.ErrorText().toStdString();
+            }
+            EXPECT_LT(gap.Longest(), 50'000'000) << (cancelIt ? "Cancel" : "the timeout");
+        }
+        dialog.reject();
+    });
+    EXPECT_FALSE(ConnectWithDialog(m_session, m_config, m_frame, nullptr));
 }
 
 } // namespace
