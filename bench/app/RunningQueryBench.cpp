@@ -9,6 +9,7 @@
 #include "bench/support/BareClient.h"
 #include "bench/support/LoopGap.h"
 #include "bench/support/Median.h"
+#include "bench/support/ShownFrame.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
@@ -38,24 +39,9 @@ namespace {
 const char* const kDatabase = "bench_running";
 
 // The frame and a query tab on a connected session.
-struct CHost
+struct CHost : CShownFrame
 {
-    CXmlConfig config;
-    CDBSession session;
-    std::unique_ptr<CMainFrame> frame;
-
-    CHost()
-    {
-        config.LoadFromText(CXmlConfig::DefaultContent);
-        if (!session.Connect(BenchLogin(kDatabase)))
-            throw std::runtime_error(session.GetErrorText());
-        session.SetDatabase(kDatabase);
-        frame = std::make_unique<CMainFrame>(config, session);
-        // The frame asks for a login at its first turn; this one is made.
-        QCoreApplication::removePostedEvents(frame.get(), CCommandEvent::EventType());
-        frame->resize(800, 600);
-        frame->show();
-    }
+    CHost() : CShownFrame(kDatabase, 800, 600) {}
 
     CMainSQLView* Query(const std::string& text)
     {

@@ -9,10 +9,16 @@
 // idle, so what it takes to end (Tabulant's journal writer finishing its
 // disk write, say) is not counted. Tabulant keeps its state database in a
 // directory of this run's own, in the state a normal session leaves it.
+// A second benchmark takes Tabulant to ready (the tabs kept open, the
+// connect dialog that follows them shown and idle) with a big state (1,000,000 history
+// entries and 50 tabs kept by a session that ended normally) against the
+// empty state, in pairs that each draw their order (limit 1.3).
 
 #include "app/MainFrame.h"
 #include "bench/support/Median.h"
+#include "journal/QueryHistory.h"
 #include "journal/StateStore.h"
+#include "journal/TabJournal.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -41,6 +47,9 @@ namespace {
 const char kBareMode[] = "--child=bare";
 const char kTextMode[] = "--child=text";
 const char kFrameMode[] = "--child=tabulant";
+// Tabulant to ready, with an empty state and with a big one.
+const char kReadyMode[] = "--child=tabulant-ready";
+const char kBigMode[] = "--child=tabulant-big";
 
 // Where a child writes the moment it got idle (steady clock ticks).
 constexpr int kIdleFd = 3;
@@ -64,7 +73,8 @@ const QMainWindow* g_bare = nullptr;
 int RunChild(int argc, char** argv, const char* mode)
 {
     QApplication application(argc, argv);
-    if (std::strcmp(mode, kFrameMode) != 0) {
+    const bool ready = std::strcmp(mode, kReadyMode) == 0 || std::strcmp(mode, kBigMode) == 0;
+    if (std::strcmp(mode, kFrameMode) != 0 && !ready) {
         ExitAtFirstIdle([]() -> const QWidget* { return g_bare; });
         QMainWindow window;
         if (std::strcmp(mode, kTextMode) == 0)
@@ -73,12 +83,18 @@ int RunChild(int argc, char** argv, const char* mode)
         window.show();
         return application.exec();
     }
-    ExitAtFirstIdle([]() -> const QWidget* {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* frame = qobject_cast<CMainFrame*>(widget))
-                return frame;
-        return nullptr;
-    });
+    if (ready) {
+        // Ready: the tabs kept are open and the connect dialog, which follows
+        // them, waits for a login.
+        ExitAtFirstIdle([]() -> const QWidget* { return QApplication::activeModalWidget(); });
+    } else {
+        ExitAtFirstIdle([]() -> const QWidget* {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* frame = qobject_cast<CMainFrame*>(widget))
+                    return frame;
+            return nullptr;
+        });
+    }
     return RunTabulant();
 }
 
@@ -86,14 +102,15 @@ std::string g_self;
 // The children's XDG_STATE_HOME, and the state database a normal session leaves.
 std::filesystem::path g_state;
 std::filesystem::path g_closedState;
+std::filesystem::path g_bigState;
 
 // A child ends at its first idle moment, never normally, and would leave its
 // database's log for the next one to read: each starts from a closed one.
-void ResetState()
+void ResetState(const std::filesystem::path& state)
 {
     const std::filesystem::path database = g_state / "tabulant" / "state.db";
     std::filesystem::create_directories(database.parent_path());
-    std::filesystem::copy_file(g_closedState, database, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(state, database, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(database.string() + "-wal");
     std::filesystem::remove(database.string() + "-shm");
 }
@@ -101,8 +118,10 @@ void ResetState()
 // Runs one child to its end; the seconds from its start to its first idle moment.
 double TimeChild(const char* mode)
 {
-    if (std::strcmp(mode, kFrameMode) == 0)
-        ResetState();
+    if (std::strcmp(mode, kFrameMode) == 0 || std::strcmp(mode, kReadyMode) == 0)
+        ResetState(g_closedState);
+    else if (std::strcmp(mode, kBigMode) == 0)
+        ResetState(g_bigState);
     int idlePipe[2];
     if (pipe2(idlePipe, O_CLOEXEC) != 0)
         std::abort();
@@ -152,21 +171,84 @@ void BM_StartupToFirstIdle(benchmark::State& state)
     state.counters["ratio"] = Median(ratio);
     state.counters["ratio_text"] = Median(ratioText);
 }
-// Five runs of thirty triples taken in turn, each run giving the medians of
+// Ten runs of thirty triples taken in turn, each run giving the medians of
 // its times and of its triples' ratios; each run is shown, then their
 // median and spread.
 BENCHMARK(BM_StartupToFirstIdle)
     ->Iterations(30)
-    ->Repetitions(5)
+    ->Repetitions(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_StartupWithBigState(benchmark::State& state)
+{
+    std::vector<double> empty, big, ratio;
+    std::mt19937 random(29);
+    for (auto _ : state) {
+        const bool bigFirst = random() % 2 == 0;
+        const double first = TimeChild(bigFirst ? kBigMode : kReadyMode);
+        const double second = TimeChild(bigFirst ? kReadyMode : kBigMode);
+        empty.push_back(bigFirst ? second : first);
+        big.push_back(bigFirst ? first : second);
+        ratio.push_back(big.back() / empty.back());
+    }
+    state.counters["empty_ms"] = 1000 * Median(empty);
+    state.counters["big_ms"] = 1000 * Median(big);
+    state.counters["ratio"] = Median(ratio);
+}
+BENCHMARK(BM_StartupWithBigState)
+    ->Iterations(15)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What a long use leaves: 1,000,000 statements in the history and 50 query
+// tabs kept by a session that ended normally.
+bool MakeBigState(const std::filesystem::path& path)
+{
+    CStateStore store;
+    if (!store.Open(path.string(), false))
+        return false;
+    CSqliteDb::CTransaction transaction(store.Db());
+    CQueryHistory history(store.Db());
+    const char* const tables[] = {"orders", "customers", "audit", "products", "invoice_lines"};
+    for (int i = 0; i < 1000000; ++i) {
+        CHistoryEntry entry;
+        entry.atMs = 1'700'000'000'000 + i;
+        entry.server = "127.0.0.1:3306";
+        entry.database = "shop";
+        entry.statement = "SELECT id, name, total FROM " + std::string(tables[i % 5]) + " WHERE id = " +
+                          std::to_string(i) + " AND state = 'open' ORDER BY name;";
+        entry.rows = i % 200;
+        if (!history.Add(std::move(entry)))
+            return false;
+    }
+    CTabJournal journal(store.Db());
+    if (!journal.BeginSession("kept", CProcessIdentity{1, 1}, 1'700'000'000))
+        return false;
+    std::string text;
+    while (text.size() < 4000)
+        text += "SELECT name, COUNT(*) AS n FROM orders WHERE state = 'open' GROUP BY name;\n";
+    for (int tab = 1; tab <= 50; ++tab) {
+        CJournalTab row;
+        row.tab = tab;
+        row.position = tab - 1;
+        row.caption = "SQL";
+        row.text = "-- tab " + std::to_string(tab) + "\n" + text;
+        row.differs = row.modified = true;
+        if (!journal.WriteTab("kept", row, 1'700'000'000))
+            return false;
+    }
+    return transaction.Commit() && journal.EndSession("kept", true);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], kBareMode) == 0 || std::strcmp(argv[1], kTextMode) == 0 ||
-                      std::strcmp(argv[1], kFrameMode) == 0))
+                      std::strcmp(argv[1], kFrameMode) == 0 || std::strcmp(argv[1], kReadyMode) == 0 ||
+                      std::strcmp(argv[1], kBigMode) == 0))
         return RunChild(argc, argv, argv[1]);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -188,6 +270,9 @@ int main(int argc, char** argv)
         if (!store.Open(g_closedState.string(), false))
             return 1;
     }
+    g_bigState = std::filesystem::path(directory) / "big" / "state.db";
+    if (!MakeBigState(g_bigState))
+        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,7 +7,7 @@
 // QSortFilterProxyModel over a string list model in a table view of the same
 // size), repaint included.
 
-#include "bench/support/BareClient.h"
+#include "bench/support/ManyTables.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "browsers/DBLeftView.h"
@@ -33,7 +33,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,57 +40,11 @@ namespace {
 
 constexpr int kTables = 10000;
 constexpr int kViews = 1000;
-constexpr int kCreators = 8;
 
 // Typing "t500" and taking it back again: the list narrows and widens.
 const char* const kTyping[] = {"t", "t5", "t50", "t500", "t50", "t5", "t", ""};
 // Every keystroke shows or hides all 10,000 rows.
 const char* const kAllRows[] = {"t", ""};
-
-void CreateDatabase(const std::string& database)
-{
-    MYSQL* admin = ConnectBare(BenchLogin(""), CLIENT_MULTI_STATEMENTS);
-    RunBare(admin, "DROP DATABASE IF EXISTS `" + database + "`; CREATE DATABASE `" + database + "`");
-    mysql_close(admin);
-
-    std::vector<std::thread> creators;
-    for (int creator = 0; creator < kCreators; ++creator) {
-        creators.emplace_back([&database, creator] {
-            MYSQL* mysql = ConnectBare(BenchLogin(database), CLIENT_MULTI_STATEMENTS);
-            std::string batch;
-            for (int i = creator; i < kTables; i += kCreators) {
-                char name[16];
-                std::snprintf(name, sizeof name, "t%05d", i);
-                batch += std::string("CREATE TABLE ") + name +
-                         " (id int NOT NULL PRIMARY KEY, label varchar(40) NULL, qty int NOT NULL"
-                         " DEFAULT 0);";
-                if (batch.size() > 8000) {
-                    RunBare(mysql, batch);
-                    batch.clear();
-                }
-            }
-            if (!batch.empty())
-                RunBare(mysql, batch);
-            mysql_close(mysql);
-        });
-    }
-    for (std::thread& creator : creators)
-        creator.join();
-    MYSQL* mysql = ConnectBare(BenchLogin(database), CLIENT_MULTI_STATEMENTS);
-    std::string batch;
-    for (int i = 0; i < kViews; ++i) {
-        char view[64];
-        std::snprintf(view, sizeof view, "CREATE VIEW v%04d AS SELECT id, label FROM t%05d;", i, i);
-        batch += view;
-        if (batch.size() > 8000) {
-            RunBare(mysql, batch);
-            batch.clear();
-        }
-    }
-    if (!batch.empty())
-        RunBare(mysql, batch);
-    mysql_close(mysql);
-}
 
 // Runs one statement and reads every row's first cell, as the session does.
 void QueryNames(MYSQL* mysql, const std::string& sql, std::vector<std::string>& names)
@@ -182,7 +135,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
 
     const std::string database = "bench_browsers_" + std::to_string(::getpid());
-    CreateDatabase(database);
+    CreateManyTables(database, kTables, kViews);
 
     CDBSession session;
     if (!session.Connect(BenchLogin(database)))
@@ -358,8 +311,6 @@ int main(int argc, char** argv)
     box.clear();
     frame.Tabs().CloseAllTabs();
     mysql_close(bare);
-    MYSQL* admin = ConnectBare(BenchLogin(""), CLIENT_MULTI_STATEMENTS);
-    RunBare(admin, "DROP DATABASE `" + database + "`");
-    mysql_close(admin);
+    DropDatabase(database);
     return 0;
 }

@@ -1,5 +1,5 @@
 // Query tab costs: keystrokes in the query editor against a bare
-// QPlainTextEdit in a small and a large script (same window in view), the
+// QPlainTextEdit in a small, a large and a huge script (same window in view), the
 // colouring pass alone, and filling the result grid against the time
 // ExecuteScript takes to fetch the same rows from the private server.
 
@@ -44,8 +44,8 @@ std::string Script(size_t bytes)
 // plain or back).
 enum class EWhere { CommentEnd, KeywordEnd };
 
-// An editor of the query tab's kind, or a bare QPlainTextEdit, showing the
-// middle of a script of the given size in the editor font.
+// An editor of the query tab's kind, or a bare QPlainTextEdit, holding a
+// script of the given size in the editor font.
 template <typename Editor>
 struct CEditorInView
 {
@@ -59,9 +59,15 @@ struct CEditorInView
         if (!QTest::qWaitForWindowExposed(&editor))
             std::fprintf(stderr, "the editor's window was never shown\n");
         editor.setPlainText(QString::fromStdString(Script(bytes)));
-        // A comment line or the INTO of the line below it, not the widest
-        // line of the script (a change of the widest line makes the bare
-        // editor measure every line).
+        Place(where);
+    }
+
+    // Shows the middle of the script with the cursor at a comment line's end
+    // or at the end of the INTO of the line below it, not on the widest line
+    // of the script (a change of the widest line makes the bare editor
+    // measure every line).
+    void Place(EWhere where)
+    {
         QTextCursor cursor(editor.document()->findBlockByNumber(editor.document()->blockCount() / 2));
         while (!cursor.block().text().startsWith(QStringLiteral("  --")))
             cursor.movePosition(QTextCursor::NextBlock);
@@ -107,33 +113,65 @@ double TypeAndTakeBack(CEditorInView<Editor>& view, int keystrokes, bool paint)
     return std::chrono::duration<double>(spent).count();
 }
 
+// The scripts the keystrokes go to: 5 KB, 5 MB and 50 MB.
+constexpr size_t kSizes[] = {5 * 1024, 5 * 1024 * 1024, 50 * 1024 * 1024};
+const char* const kSizeNames[] = {"5KB", "5MB", "50MB"};
+constexpr int kSizeCount = 3;
+
+// The editors every keystroke benchmark shares, ours and bare ones of each
+// size, made at their first use (a 50 MB text takes seconds to set).
+struct CKeystrokeEditors
+{
+    std::unique_ptr<CEditorInView<CSQLQueryView>> ours[kSizeCount];
+    std::unique_ptr<CEditorInView<QPlainTextEdit>> bare[kSizeCount];
+};
+std::unique_ptr<CKeystrokeEditors> g_editors;
+
+CKeystrokeEditors& Editors()
+{
+    if (!g_editors) {
+        g_editors = std::make_unique<CKeystrokeEditors>();
+        for (int size = 0; size < kSizeCount; ++size) {
+            g_editors->ours[size] = std::make_unique<CEditorInView<CSQLQueryView>>(kSizes[size]);
+            g_editors->bare[size] = std::make_unique<CEditorInView<QPlainTextEdit>>(kSizes[size]);
+        }
+    }
+    return *g_editors;
+}
+
 // Keystrokes in the query editor against the same keystrokes in a bare
-// QPlainTextEdit, in a 5 KB and a 5 MB script, taken in turns so that every
-// repetition gives its own ratios. Times are per keystroke, in microseconds.
+// QPlainTextEdit, in a 5 KB, a 5 MB and a 50 MB script, taken in turns so
+// that every repetition gives its own ratios. Times are per keystroke, in
+// microseconds.
 void Keystrokes(benchmark::State& state, bool paint, EWhere where)
 {
     constexpr int kKeystrokes = 400;
-    CEditorInView<CSQLQueryView> small(5 * 1024, where), large(5 * 1024 * 1024, where);
-    CEditorInView<QPlainTextEdit> bareSmall(5 * 1024, where), bareLarge(5 * 1024 * 1024, where);
-    double ours[2] = {}, bare[2] = {};
+    CKeystrokeEditors& editors = Editors();
+    for (int size = 0; size < kSizeCount; ++size) {
+        editors.ours[size]->Place(where);
+        editors.bare[size]->Place(where);
+    }
+    double ours[kSizeCount] = {}, bare[kSizeCount] = {};
     for (auto _ : state) {
-        const double times[4] = {
-            TypeAndTakeBack(small, kKeystrokes, paint), TypeAndTakeBack(bareSmall, kKeystrokes, paint),
-            TypeAndTakeBack(large, kKeystrokes, paint), TypeAndTakeBack(bareLarge, kKeystrokes, paint)};
-        ours[0] += times[0];
-        bare[0] += times[1];
-        ours[1] += times[2];
-        bare[1] += times[3];
-        state.SetIterationTime(times[0] + times[1] + times[2] + times[3]);
+        double spent = 0;
+        for (int size = 0; size < kSizeCount; ++size) {
+            const double oursTime = TypeAndTakeBack(*editors.ours[size], kKeystrokes, paint);
+            const double bareTime = TypeAndTakeBack(*editors.bare[size], kKeystrokes, paint);
+            ours[size] += oursTime;
+            bare[size] += bareTime;
+            spent += oursTime + bareTime;
+        }
+        state.SetIterationTime(spent);
     }
     const double keystrokes = static_cast<double>(state.iterations()) * kKeystrokes;
-    state.counters["ours_5KB_us"] = ours[0] / keystrokes * 1e6;
-    state.counters["bare_5KB_us"] = bare[0] / keystrokes * 1e6;
-    state.counters["ours_5MB_us"] = ours[1] / keystrokes * 1e6;
-    state.counters["bare_5MB_us"] = bare[1] / keystrokes * 1e6;
-    state.counters["ratio_5MB"] = ours[1] / bare[1];
-    state.counters["ratio_5KB"] = ours[0] / bare[0];
+    for (int size = 0; size < kSizeCount; ++size) {
+        const std::string name = kSizeNames[size];
+        state.counters["ours_" + name + "_us"] = ours[size] / keystrokes * 1e6;
+        state.counters["bare_" + name + "_us"] = bare[size] / keystrokes * 1e6;
+        state.counters["ratio_" + name] = ours[size] / bare[size];
+    }
     state.counters["ratio_5MB_5KB"] = ours[1] / ours[0];
+    state.counters["ratio_50MB_5KB"] = ours[2] / ours[0];
 }
 
 // The colouring pass alone, after each keystroke.
@@ -279,13 +317,17 @@ public:
                                  "keystrokes at a keyword+paint"}) {
             if (m_counters[name].empty())
                 continue;
-            std::printf("  %s: 5 MB %.2f us against a bare QPlainTextEdit %.2f us, 5 KB %.2f us against %.2f us\n",
-                        name, MedianOf(name, "ours_5MB_us"), MedianOf(name, "bare_5MB_us"), MedianOf(name, "ours_5KB_us"),
+            std::printf("  %s: 50 MB %.2f us against a bare QPlainTextEdit %.2f us, 5 MB %.2f us against %.2f us,"
+                        " 5 KB %.2f us against %.2f us\n",
+                        name, MedianOf(name, "ours_50MB_us"), MedianOf(name, "bare_50MB_us"),
+                        MedianOf(name, "ours_5MB_us"), MedianOf(name, "bare_5MB_us"), MedianOf(name, "ours_5KB_us"),
                         MedianOf(name, "bare_5KB_us"));
-            const double limit = std::string(name) == "keystrokes" ? 1.5 : 0;
+            const double limit = 1.3;
+            CounterRatio(name, "ratio_50MB", "50 MB against the bare editor", limit);
             CounterRatio(name, "ratio_5MB", "5 MB against the bare editor", limit);
             CounterRatio(name, "ratio_5KB", "5 KB against the bare editor", 0);
-            CounterRatio(name, "ratio_5MB_5KB", "5 MB against 5 KB", limit);
+            CounterRatio(name, "ratio_5MB_5KB", "5 MB against 5 KB", 1.5);
+            CounterRatio(name, "ratio_50MB_5KB", "50 MB against 5 KB", 0);
         }
         Ratio("colouring pass 5MB", "colouring pass 5KB");
         Ratio("ShowResult 200x50", "ExecuteScript 200x50");
@@ -355,5 +397,6 @@ int main(int argc, char** argv)
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_editors.reset();
     return 0;
 }

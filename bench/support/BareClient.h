@@ -58,17 +58,20 @@ inline MYSQL* ConnectToFreshDatabase(const std::string& database)
     return admin;
 }
 
-// The script the execution benchmarks run: single-row INSERTs into t (v),
-// each literal holding a semicolon.
+// The scripts the execution benchmarks run: single-row INSERTs into t (v),
+// each literal holding a semicolon; InsertScript holds 10,000 of them.
 constexpr int kScriptInserts = 10000;
+
+inline std::string MakeInsertScript(int inserts)
+{
+    std::string text;
+    for (int i = 0; i < inserts; ++i)
+        text += "INSERT INTO t (v) VALUES ('row " + std::to_string(i) + "; of the script');\r\n";
+    return text;
+}
 
 inline const std::string& InsertScript()
 {
-    static const std::string script = [] {
-        std::string text;
-        for (int i = 0; i < kScriptInserts; ++i)
-            text += "INSERT INTO t (v) VALUES ('row " + std::to_string(i) + "; of the script');\r\n";
-        return text;
-    }();
+    static const std::string script = MakeInsertScript(kScriptInserts);
     return script;
 }
