@@ -444,7 +444,7 @@ void CMainFrame::OnHistory()
 {
     if (!m_journal)
         return;
-    CHistoryDlg dialog(this, m_journal->LatestHistory(), m_journal->ClosedTabs());
+    CHistoryDlg dialog(this, m_journal->HistoryPath(), m_journal->ClosedTabs());
     if (Prompter().RunDialog(dialog) != QDialog::Accepted)
         return;
     if (dialog.PickedClosedTab()) {

@@ -79,7 +79,7 @@ bool CStateStore::Open(const std::string& path, bool repair)
     }
 
     EOpen opened = OpenFile();
-    if (opened == EOpen::Ready && repair && !PassesCheck())
+    if (opened == EOpen::Ready && repair && !LooksSound())
         opened = EOpen::Damaged;
     if (opened != EOpen::Damaged)
         return opened == EOpen::Ready;
@@ -119,6 +119,16 @@ CStateStore::EOpen CStateStore::OpenFile()
     const bool damaged = m_db.ErrorCode() == SQLITE_CORRUPT || m_db.ErrorCode() == SQLITE_NOTADB;
     m_db.Close();
     return damaged ? EOpen::Damaged : EOpen::Failed;
+}
+
+bool CStateStore::LooksSound()
+{
+    // Every page is checked only after a session that did not end (it
+    // crashed, or its window is still open): one that ended left nothing half
+    // written, and the check reads the whole file.
+    CSqliteDb::CStatement unended(m_db, "SELECT 1 FROM sessions WHERE ended = 0 LIMIT 1");
+    const bool check = unended.Step() || unended.Failed();
+    return !check || PassesCheck();
 }
 
 bool CStateStore::PassesCheck()

@@ -2,7 +2,8 @@
 // The state database: one SQLite file (WAL mode) holding the journal of open
 // query tabs, the closed tabs' last texts and the statement history. Opening
 // makes its directory (0700) and the file (0600) and the tables; a damaged
-// file is moved aside and a fresh one made.
+// file is moved aside and a fresh one made. Every page is checked only after
+// a session that did not end.
 
 #include "journal/SqliteDb.h"
 
@@ -29,6 +30,8 @@ public:
 private:
     enum class EOpen { Ready, Damaged, Failed };
     EOpen OpenFile();
+    // No session left the file unfinished, or the check finds nothing wrong.
+    bool LooksSound();
     // SQLite's quick check of every page finds nothing wrong.
     bool PassesCheck();
     bool MoveAside();

@@ -1,21 +1,22 @@
-// The journal's cost on the window's thread. A 5 MB tab and a 5 KB tab in a
+// The journal's cost on the window's thread. A 50 MB, a 5 MB and a 5 KB tab in a
 // real main frame journaling into a temporary state database: what a write
 // costs the window's thread through the keeper (the text handed to the
 // writer's thread) against the same write done on the window's thread, and
-// the longest the event loop goes without turning while the 5 MB write runs;
-// a keystroke with and without the journal. History: the History list's
-// search over 100,000 statements against SQLite's LIKE over the same rows,
-// and the cost of opening the list (reading them).
+// the longest the event loop goes without turning while the 50 MB and 5 MB writes run;
+// a keystroke with and without the journal (5 KB). History: the last
+// keystroke of a search in the History list over 1,000,000 statements, what
+// it costs the window's thread and until its rows are shown.
 
 #include "bench/support/LoopGap.h"
+#include "bench/support/Median.h"
 #include "app/MainFrame.h"
 #include "app/TabOpener.h"
 #include "config/XmlConfig.h"
 #include "db/DBSession.h"
-#include "journal/HistoryIndex.h"
 #include "journal/QueryHistory.h"
 #include "journal/StateStore.h"
 #include "journal/TabJournal.h"
+#include "journal/ui/HistoryDlg.h"
 #include "journal/ui/JournalKeeper.h"
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
@@ -25,9 +26,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -217,24 +221,22 @@ std::vector<CHistoryEntry> HistoryRows(size_t count)
     return rows;
 }
 
-// 100,000 statements in a state database of their own.
+// 1,000,000 statements in a state database of their own.
 struct CHistoryFile
 {
+    static constexpr size_t kEntries = 1000000;
+
     CHistoryFile()
         : path(std::filesystem::temp_directory_path() / ("tabulant-bench-history-" + std::to_string(getpid())))
     {
         std::filesystem::remove_all(path);
+        CStateStore store;
         store.Open((path / "state.db").string(), false);
-        CSqliteDb::CTransaction transaction(store.Db());
-        CQueryHistory history(store.Db());
-        for (CHistoryEntry& entry : HistoryRows(CQueryHistory::kSearchedEntries))
-            history.Add(std::move(entry));
-        transaction.Commit();
+        CQueryHistory(store.Db()).Add(HistoryRows(kEntries));
     }
     ~CHistoryFile() { std::filesystem::remove_all(path); }
 
     std::filesystem::path path;
-    CStateStore store;
 };
 
 CHistoryFile& History()
@@ -245,54 +247,54 @@ CHistoryFile& History()
 
 const char* const kNeedles[] = {"where id = 99999 ", "nothing like this"};
 
-void HistorySearch(benchmark::State& state)
+// Runs the event loop until the History list shows the rows of its search.
+double WaitShown(CHistoryDlg& dialog)
 {
-    const CHistoryIndex index(CQueryHistory(History().store.Db()).Latest());
-    const char* needle = kNeedles[state.range(0)];
-    size_t found = 0;
-    for (auto _ : state) {
-        found = index.Find(needle).size();
-        benchmark::DoNotOptimize(found);
+    const auto start = std::chrono::steady_clock::now();
+    while (dialog.IsSearching()) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
     }
-    state.counters["found"] = static_cast<double>(found);
+    return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-void HistorySqliteLike(benchmark::State& state)
+// The last keystroke of a search in the History list over 1,000,000
+// entries: what it costs the window's thread, and until its rows are shown.
+void HistoryKeystroke(benchmark::State& state)
 {
-    const std::string like = std::string("%") + kNeedles[state.range(0)] + "%";
-    size_t found = 0;
+    CHistoryDlg dialog(nullptr, (History().path / "state.db").string(), {});
+    dialog.show();
+    WaitShown(dialog);
+    const QString needle = QString::fromUtf8(kNeedles[state.range(0)]);
+    std::vector<double> keystroke, shown;
     for (auto _ : state) {
-        CSqliteDb::CStatement rows(History().store.Db(),
-                                   "SELECT id FROM (SELECT id, statement FROM history ORDER BY id DESC LIMIT 100000)"
-                                   " WHERE CAST(statement AS TEXT) LIKE CAST(? AS TEXT) ORDER BY id DESC");
-        rows.Bind(1, like);
-        found = 0;
-        while (rows.Step())
-            ++found;
+        dialog.SearchBox()->setText(needle.left(needle.size() - 1));
+        WaitShown(dialog);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, needle.right(1));
+        const auto start = std::chrono::steady_clock::now();
+        QApplication::sendEvent(dialog.SearchBox(), &press);
+        const double spent = Seconds(std::chrono::steady_clock::now() - start);
+        keystroke.push_back(spent * 1000);
+        shown.push_back((spent + WaitShown(dialog)) * 1000);
+        state.SetIterationTime(spent);
     }
-    state.counters["found"] = static_cast<double>(found);
+    state.counters["keystroke_ms"] = Median(keystroke);
+    state.counters["keystroke_max_ms"] = *std::max_element(keystroke.begin(), keystroke.end());
+    state.counters["rows_shown_ms"] = Median(shown);
+    state.counters["found"] = dialog.Statements()->model()->rowCount();
 }
 
-// Opening the list: reading the newest 100,000 and indexing them.
-void HistoryOpen(benchmark::State& state)
-{
-    for (auto _ : state) {
-        CHistoryIndex index(CQueryHistory(History().store.Db()).Latest());
-        benchmark::DoNotOptimize(index.Entries().data());
-    }
-}
-
+constexpr int64_t k50MB = 50 * 1024 * 1024;
 constexpr int64_t k5MB = 5 * 1024 * 1024;
 constexpr int64_t k5KB = 5 * 1024;
 
-BENCHMARK(KeeperWrite)->Arg(k5MB)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(KeeperWrite)->Arg(k50MB)->Arg(k5MB)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(WindowThreadWrite)->Arg(k5MB)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(EventLoopGap)->Arg(k5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(EventLoopGap)->Arg(k50MB)->Arg(k5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(Keystroke, journal, true)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, no_journal, false)->Arg(k5KB)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(HistorySearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistorySqliteLike)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HistoryKeystroke)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "journal/ui/HistoryDlg.h"
 
+#include "journal/QueryHistory.h"
 #include "journal/ui/HistoryModel.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -29,8 +32,8 @@ void Name(QWidget* widget, const QString& name)
 
 } // namespace
 
-CHistoryDlg::CHistoryDlg(QWidget* parent, std::vector<CHistoryEntry> history, std::vector<CClosedTab> closedTabs)
-    : QDialog(parent), m_index(std::move(history)), m_closedTabs(std::move(closedTabs))
+CHistoryDlg::CHistoryDlg(QWidget* parent, const std::string& statePath, std::vector<CClosedTab> closedTabs)
+    : QDialog(parent), m_closedTabs(std::move(closedTabs))
 {
     setWindowTitle(QStringLiteral("History"));
     resize(900, 520);
@@ -41,7 +44,7 @@ CHistoryDlg::CHistoryDlg(QWidget* parent, std::vector<CHistoryEntry> history, st
     m_search->setClearButtonEnabled(true);
 
     m_pages = new QTabWidget(this);
-    m_model = new CHistoryModel(m_index, this);
+    m_model = new CHistoryModel(statePath, this);
     m_statements = new QTableView;
     Name(m_statements, QStringLiteral("Statements"));
     m_statements->setModel(m_model);
@@ -96,8 +99,12 @@ CHistoryDlg::CHistoryDlg(QWidget* parent, std::vector<CHistoryEntry> history, st
     connect(m_search, &QLineEdit::returnPressed, this, &QDialog::accept);
     connect(m_statements, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(m_closed, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
-    if (m_model->rowCount() > 0)
-        m_statements->selectRow(0);
+    connect(m_model, &CHistoryModel::SearchShown, this, [this] {
+        if (m_model->rowCount() > 0)
+            m_statements->selectRow(0);
+        if (std::exchange(m_acceptWhenShown, false))
+            accept();
+    });
     if (m_closed->rowCount() > 0)
         m_closed->selectRow(0);
     m_search->setFocus();
@@ -105,11 +112,11 @@ CHistoryDlg::CHistoryDlg(QWidget* parent, std::vector<CHistoryEntry> history, st
 
 CHistoryDlg::~CHistoryDlg() = default;
 
+bool CHistoryDlg::IsSearching() const { return m_model->IsSearching(); }
+
 void CHistoryDlg::Search(const QString& text)
 {
     m_model->Search(text);
-    if (m_model->rowCount() > 0)
-        m_statements->selectRow(0);
     const std::string needle = text.toStdString();
     for (int row = 0; row < m_closed->rowCount(); ++row) {
         m_closed->setRowHidden(row, !HoldsNoCase(m_closedTabs[static_cast<size_t>(row)].text, needle));
@@ -126,6 +133,10 @@ void CHistoryDlg::accept()
         m_picked = m_closedTabs[static_cast<size_t>(row)].text;
         m_pickedFile = m_closedTabs[static_cast<size_t>(row)].file;
     } else {
+        if (m_model->IsSearching()) {
+            m_acceptWhenShown = true;
+            return;
+        }
         QModelIndex current = m_statements->currentIndex();
         if (!current.isValid() && m_model->rowCount() > 0)
             current = m_model->index(0, 0);

@@ -18,21 +18,58 @@ QString OneLine(const std::string& text)
 
 } // namespace
 
-CHistoryModel::CHistoryModel(const CHistoryIndex& index, QObject* parent)
-    : QAbstractTableModel(parent), m_index(index), m_rows(index.Find({}))
+CHistoryModel::CHistoryModel(const std::string& path, QObject* parent)
+    : QAbstractTableModel(parent), m_searcher(path)
 {
+    connect(&m_searcher, &CHistorySearcher::Found, this, &CHistoryModel::OnFound);
+    Search({});
 }
 
 void CHistoryModel::Search(const QString& text)
 {
-    beginResetModel();
-    m_rows = m_index.Find(text.toStdString());
-    endResetModel();
+    m_text = text.toStdString();
+    m_awaitingFirst = true;
+    m_asking = true;
+    m_searcher.Find(++m_search, m_text, kPage, 0);
+}
+
+void CHistoryModel::OnFound(int search, const CHistoryPage& page)
+{
+    if (search != m_search)
+        return;
+    m_asking = false;
+    m_below = page.below;
+    m_atEnd = page.atEnd;
+    if (m_awaitingFirst) {
+        beginResetModel();
+        m_entries = page.entries;
+        m_awaitingFirst = false;
+        endResetModel();
+        emit SearchShown();
+    } else if (!page.entries.empty()) {
+        const int first = static_cast<int>(m_entries.size());
+        beginInsertRows({}, first, first + static_cast<int>(page.entries.size()) - 1);
+        m_entries.insert(m_entries.end(), page.entries.begin(), page.entries.end());
+        endInsertRows();
+    }
+}
+
+bool CHistoryModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_atEnd && !m_asking && !m_awaitingFirst;
+}
+
+void CHistoryModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_asking = true;
+    m_searcher.Find(m_search, m_text, kPage, m_below);
 }
 
 int CHistoryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
 }
 
 int CHistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 6; }

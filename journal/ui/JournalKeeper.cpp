@@ -1,7 +1,6 @@
 #include "journal/ui/JournalKeeper.h"
 
 #include "journal/ProcessIdentity.h"
-#include "journal/QueryHistory.h"
 #include "journal/ui/JournalWriter.h"
 #include "ui/IFrame.h"
 #include "ui/PostTo.h"
@@ -21,8 +20,11 @@ const char kHistoryNotKept[] = "Statements are not being kept in the history: ";
 } // namespace
 
 CJournalKeeper::CJournalKeeper(IFrame& frame, const std::string& path, bool keepTabs)
-    : m_frame(frame), m_keepTabs(keepTabs), m_session(NewSessionId()), m_path(path)
+    : m_frame(frame), m_keepTabs(keepTabs), m_session(NewSessionId()), m_historyTimer(new QTimer(this)), m_path(path)
 {
+    m_historyTimer->setSingleShot(true);
+    m_historyTimer->setInterval(kHistoryBatchMs);
+    connect(m_historyTimer, &QTimer::timeout, this, &CJournalKeeper::FlushHistory);
 }
 
 void CJournalKeeper::BeginOpening()
@@ -75,6 +77,7 @@ CJournalKeeper::~CJournalKeeper()
     Opened();
     if (!m_writer)
         return;
+    FlushHistory();
     // Everything queued before is written first; then the thread ends.
     Queue([writer = m_writer, thread = &m_thread] {
         writer->Stop();
@@ -276,6 +279,7 @@ void CJournalKeeper::ExitRefused()
 void CJournalKeeper::SessionEnded()
 {
     Opened();
+    FlushHistory();
     if (m_writer)
         Queue([writer = m_writer, keep = m_keepTabs] { writer->EndSession(keep); });
 }
@@ -313,13 +317,28 @@ void CJournalKeeper::OfferRestore(QWidget* owner, const std::function<void(const
 void CJournalKeeper::Record(CHistoryEntry entry)
 {
     Opened();
-    if (m_writer)
-        Queue([writer = m_writer, entry = std::move(entry)]() mutable { writer->Record(std::move(entry)); });
+    if (!m_writer)
+        return;
+    m_history.push_back(std::move(entry));
+    if (!m_historyTimer->isActive())
+        m_historyTimer->start();
 }
 
-std::vector<CHistoryEntry> CJournalKeeper::LatestHistory()
+void CJournalKeeper::FlushHistory()
 {
-    return IsKeeping() ? CQueryHistory(m_store.Db()).Latest() : std::vector<CHistoryEntry>();
+    m_historyTimer->stop();
+    if (m_history.empty())
+        return;
+    Queue([writer = m_writer, entries = std::move(m_history)]() mutable { writer->Record(std::move(entries)); });
+    m_history.clear();
+}
+
+std::string CJournalKeeper::HistoryPath()
+{
+    if (!IsKeeping())
+        return {};
+    FlushHistory();
+    return m_path;
 }
 
 std::vector<CClosedTab> CJournalKeeper::ClosedTabs()

@@ -5,9 +5,11 @@
 // typing on is written twice a second), and at once on Execute, Save, Load
 // and close; the writing happens on the writer's thread, the window's thread
 // only takes the text. At start it reads what earlier processes left and
-// offers to open those tabs again. When the state database cannot be used,
-// the program works as without it; the status bar says so once and keeps a
-// mark for as long as writes fail.
+// offers to open those tabs again. History entries are gathered and written
+// in one transaction per batch: at most 200 ms after the first of them,
+// before the History list is read, and at the end. When the state database
+// cannot be used, the program works as without it; the status bar says so
+// once and keeps a mark for as long as writes fail.
 
 #include "journal/StateStore.h"
 #include "journal/TabJournal.h"
@@ -34,6 +36,7 @@ class CJournalKeeper : public QObject, public IQueryTabJournal, public IStatemen
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 500;
+    static constexpr int kHistoryBatchMs = 200;
 
     // keepTabs is the setting. The state database at path is opened by
     // BeginOpening, or else by the first call below.
@@ -62,8 +65,9 @@ public:
     // The window closed normally.
     void SessionEnded();
 
-    // For the History list: read on the window's thread.
-    std::vector<CHistoryEntry> LatestHistory();
+    // For the History list: the state database its searcher reads (empty
+    // when none is kept), the entries gathered so far queued for writing.
+    std::string HistoryPath();
     std::vector<CClosedTab> ClosedTabs();
 
     void TabChanged(IJournalledTab& tab) override;
@@ -73,9 +77,9 @@ public:
     void Record(CHistoryEntry entry) override;
 
 signals:
-    // Relayed from the writer: a tab's row was written (or removed), a statement kept.
+    // Relayed from the writer: a tab's row was written (or removed), a batch of statements kept.
     void TabWritten(qint64 tab);
-    void HistoryWritten();
+    void HistoryWritten(int entries);
 
 private:
     struct CTracked
@@ -108,6 +112,8 @@ private:
     void ShowFailures();
     // Debounced, but written at most kDebounceMs after the first change not yet written.
     void Schedule(CTracked& tracked);
+    // Queues the entries gathered for writing.
+    void FlushHistory();
     template <typename F> void Queue(F&& call);
 
     IFrame& m_frame;
@@ -124,6 +130,8 @@ private:
     std::vector<int64_t> m_closedOnExit;
     int64_t m_nextTab = 1;
     std::map<IJournalledTab*, CTracked> m_tabs;
+    std::vector<CHistoryEntry> m_history;
+    QTimer* m_historyTimer = nullptr;
     QThread m_thread;
     CJournalWriter* m_writer = nullptr;
     std::string m_path;

@@ -76,10 +76,11 @@ void CJournalWriter::SetPositions(const std::vector<std::pair<int64_t, int64_t>>
             return;
 }
 
-void CJournalWriter::Record(CHistoryEntry entry)
+void CJournalWriter::Record(std::vector<CHistoryEntry> entries)
 {
-    if (Check(m_store && CQueryHistory(m_store->Db()).Add(std::move(entry)), true))
-        emit HistoryWritten();
+    const int count = static_cast<int>(entries.size());
+    if (Check(m_store && CQueryHistory(m_store->Db()).Add(std::move(entries)), true))
+        emit HistoryWritten(count);
 }
 
 void CJournalWriter::DropSessions(const std::vector<std::string>& sessions)

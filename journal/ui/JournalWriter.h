@@ -41,7 +41,8 @@ public:
     void RemoveTab(int64_t tab);
     void CloseTab(int64_t tab);
     void SetPositions(const std::vector<std::pair<int64_t, int64_t>>& positions);
-    void Record(CHistoryEntry entry);
+    // The entries, in order, in one transaction.
+    void Record(std::vector<CHistoryEntry> entries);
     void DropSessions(const std::vector<std::string>& sessions);
     void Decline(const std::vector<std::string>& sessions);
     void EndSession(bool keepTabs);
@@ -50,7 +51,7 @@ public:
 
 signals:
     void TabWritten(qint64 tab);
-    void HistoryWritten();
+    void HistoryWritten(int entries);
     // A write failed, of the history or else of the tabs; the reason as
     // SQLite or the system gave it.
     void Failed(const QString& reason, bool history);

@@ -68,13 +68,14 @@ TEST(StateStore, AnExistingDirectoryIsMadePrivate)
     EXPECT_EQ(ModeOf(dir.File("tabulant")), 0700);
 }
 
-TEST(StateStore, ATruncatedFileIsMovedAsideAndAFreshOneMade)
+TEST(StateStore, ATruncatedFileLeftByASessionThatDidNotEndIsMovedAsideAndAFreshOneMade)
 {
     CTempDir dir;
     const std::string path = dir.File("tabulant/state.db");
     {
         CStateStore store;
         ASSERT_TRUE(store.Open(path, true));
+        ASSERT_TRUE(CTabJournal(store.Db()).BeginSession("crashed", CProcessIdentity{1, 1}, 1));
         CQueryHistory history(store.Db());
         CHistoryEntry entry;
         entry.statement = std::string(3000, 'x');
@@ -91,7 +92,7 @@ TEST(StateStore, ATruncatedFileIsMovedAsideAndAFreshOneMade)
     ASSERT_FALSE(store.MovedAside().empty());
     EXPECT_EQ(store.MovedAside().rfind(path + ".corrupt-", 0), 0u) << store.MovedAside();
     EXPECT_EQ(std::filesystem::file_size(store.MovedAside()), size / 2);
-    EXPECT_TRUE(CQueryHistory(store.Db()).Latest().empty());
+    EXPECT_TRUE(CQueryHistory(store.Db()).Latest(1).empty());
     CHistoryEntry entry;
     entry.statement = "SELECT 1";
     EXPECT_TRUE(CQueryHistory(store.Db()).Add(entry));

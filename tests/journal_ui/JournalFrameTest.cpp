@@ -103,6 +103,14 @@ protected:
         return CTabJournal(store.Db()).Tabs(Journal().SessionId());
     }
     QString Status() const { return frame->StatusLabel()->text(); }
+    // The history entries the batches told of by the spy's signals hold.
+    static int Kept(const QSignalSpy& batches)
+    {
+        int entries = 0;
+        for (const QList<QVariant>& batch : batches)
+            entries += batch.at(0).toInt();
+        return entries;
+    }
     QTabWidget* Host() { return frame->TabHost(); }
 
     CPrivateHome home;
@@ -242,7 +250,7 @@ TEST_F(JournalFrameTest, HistoryPutsTheStatementAtTheCursorOrInANewTab)
     int64_t at = 1'700'000'000'000;
     for (const char* statement : statements)
         Journal().Record(CHistoryEntry{at++, "h:1", "shop", statement, 3, 1, std::nullopt});
-    while (kept.count() < 3)
+    while (Kept(kept) < 3)
         ASSERT_TRUE(kept.wait(3000));
 
     CMainSQLView* tab = OpenQuery("AB");
@@ -252,11 +260,14 @@ TEST_F(JournalFrameTest, HistoryPutsTheStatementAtTheCursorOrInANewTab)
     auto pick = [this](const QString& search, int rows) {
         prompter.OnDialog([search, rows](QDialog& dialog) {
             auto& history = dynamic_cast<CHistoryDlg&>(dialog);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !history.IsSearching(); }, 3000));
             EXPECT_EQ(history.Statements()->model()->rowCount(), 3);
             EXPECT_EQ(history.Statements()->model()->index(0, 5).data().toString(), QStringLiteral("SELECT 2"));
+            // Enter right after the typing takes the row of the text typed, once its search is done.
             QTest::keyClicks(history.SearchBox(), search);
-            EXPECT_EQ(history.Statements()->model()->rowCount(), rows);
             QTest::keyClick(history.SearchBox(), Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return history.result() == QDialog::Accepted; }, 3000));
+            EXPECT_EQ(history.Statements()->model()->rowCount(), rows);
         });
     };
     pick(QStringLiteral("orders"), 1);
@@ -291,10 +302,14 @@ TEST_F(JournalFrameTest, EveryStatementRunIsInTheHistoryWithoutItsPassword)
     frame->OnCommand(ID_QUERY_EXECUTE);
     // Written before the run, at once.
     EXPECT_GE(written.count() + (written.wait(CJournalKeeper::kDebounceMs - 100) ? 1 : 0), 1);
-    while (kept.count() < 5)
+    while (Kept(kept) < 5)
         ASSERT_TRUE(kept.wait(5000));
+    // One run's entries are written in one transaction.
+    EXPECT_EQ(kept.count(), 1);
 
-    const std::vector<CHistoryEntry> history = Journal().LatestHistory();
+    CStateStore store;
+    ASSERT_TRUE(store.Open(StatePath(), false)) << store.Error();
+    const std::vector<CHistoryEntry> history = CQueryHistory(store.Db()).Latest(10);
     ASSERT_EQ(history.size(), 5u);
     const std::string server = login.host + ":" + std::to_string(login.port);
     struct Expected
@@ -320,8 +335,6 @@ TEST_F(JournalFrameTest, EveryStatementRunIsInTheHistoryWithoutItsPassword)
     EXPECT_NE(history[0].error.value_or("").find("SQL syntax"), std::string::npos);
     EXPECT_GE(history[0].atMs, history[1].atMs);
     // The tab's own text keeps what was typed; the history holds no trace of it.
-    CStateStore store;
-    ASSERT_TRUE(store.Open(StatePath(), false));
     CSqliteDb::CStatement traces(store.Db(), "SELECT COUNT(*) FROM history WHERE instr(statement, 'hunter2') > 0"
                                              " OR instr(IFNULL(error, ''), 'hunter2') > 0");
     ASSERT_TRUE(traces.Step());
@@ -432,10 +445,11 @@ TEST_F(JournalFrameTest, ADoubleClickPicksTheRow)
     QSignalSpy kept(&Journal(), &CJournalKeeper::HistoryWritten);
     Journal().Record(CHistoryEntry{1, "h", "d", "SELECT 'older'", 1, 1, std::nullopt});
     Journal().Record(CHistoryEntry{2, "h", "d", "SELECT 'newer'", 1, 1, std::nullopt});
-    while (kept.count() < 2)
+    while (Kept(kept) < 2)
         ASSERT_TRUE(kept.wait(3000));
     prompter.OnDialog([](QDialog& dialog) {
         auto& history = dynamic_cast<CHistoryDlg&>(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !history.IsSearching(); }, 3000));
         QTableView* list = history.Statements();
         list->resize(600, 300);
         const QRect row = list->visualRect(list->model()->index(1, 5));
@@ -446,6 +460,33 @@ TEST_F(JournalFrameTest, ADoubleClickPicksTheRow)
     auto* added = dynamic_cast<CMainSQLView*>(frame->Tabs().ActiveView());
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Editor()->GetText(), "SELECT 'older'");
+}
+
+TEST_F(JournalFrameTest, TheListReadsEveryEntryAPageAtATime)
+{
+    Start();
+    QSignalSpy kept(&Journal(), &CJournalKeeper::HistoryWritten);
+    for (int i = 0; i < 450; ++i)
+        Journal().Record(CHistoryEntry{i, "h", "d", "SELECT " + std::to_string(i), 1, 1, std::nullopt});
+    while (Kept(kept) < 450)
+        ASSERT_TRUE(kept.wait(3000));
+    prompter.OnDialog([](QDialog& dialog) {
+        auto& history = dynamic_cast<CHistoryDlg&>(dialog);
+        QAbstractItemModel* model = history.Statements()->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !history.IsSearching(); }, 3000));
+        for (const int rows : {200, 400, 450}) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == rows; }, 3000)) << model->rowCount();
+            EXPECT_EQ(model->canFetchMore({}), rows < 450);
+            model->fetchMore({});
+        }
+        EXPECT_EQ(model->index(449, 5).data().toString(), QStringLiteral("SELECT 0"));
+        // A search narrows every entry, the oldest too.
+        QTest::keyClicks(history.SearchBox(), QStringLiteral("select 1"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !history.IsSearching(); }, 3000));
+        EXPECT_EQ(model->rowCount(), 111);
+        EXPECT_EQ(model->index(110, 5).data().toString(), QStringLiteral("SELECT 1"));
+    });
+    frame->OnCommand(ID_QUERY_HISTORY);
 }
 
 TEST_F(JournalFrameTest, TheSettingIsOffWithoutTheElement)
@@ -480,6 +521,7 @@ TEST_F(JournalFrameTest, AnUnusableStateDatabaseIsSaidOnceAndNothingElseChanges)
     EXPECT_TRUE(frame->Tabs().Views().empty());
     prompter.OnDialog([](QDialog& dialog) {
         auto& history = dynamic_cast<CHistoryDlg&>(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !history.IsSearching(); }, 3000));
         EXPECT_EQ(history.Statements()->model()->rowCount(), 0);
         EXPECT_EQ(history.Closed()->rowCount(), 0);
     });
