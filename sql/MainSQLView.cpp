@@ -167,12 +167,13 @@ CQueryTabSnapshot CMainSQLView::JournalSnapshot(bool withText) const
     snapshot.differs = DiffersFromFile();
     snapshot.modified = IsModified();
     snapshot.cursor = m_editor->textCursor().position();
-    if (withText) {
+    snapshot.lineEnd = m_editor->LineEnd();
+    if (withText)
         snapshot.rawText = m_editor->document()->toRawText();
-        snapshot.lineEnd = m_editor->LineEnd();
-    }
     return snapshot;
 }
+
+const QTextDocument& CMainSQLView::JournalDocument() const { return *m_editor->document(); }
 
 bool CMainSQLView::DiffersFromFile() const { return m_strFile.isEmpty() ? !HoldsNoWork() : m_bDiffers; }
 

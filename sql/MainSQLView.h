@@ -86,6 +86,7 @@ public:
     // Gives a reopened tab the file, flags and cursor it had.
     void Restore(const std::string& file, bool modified, bool differs, int64_t cursor);
     CQueryTabSnapshot JournalSnapshot(bool withText) const override;
+    const QTextDocument& JournalDocument() const override;
 
     // The tab's widgets, children of its splitter.
     CSQLQueryView* Editor() const { return m_editor; }

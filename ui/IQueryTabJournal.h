@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 #include <cstdint>
 #include <string>
 
@@ -21,11 +23,11 @@ struct CQueryTabSnapshot
     // No file, and nothing but the template or nothing at all: nothing to keep.
     bool holdsNoWork = false;
     int64_t cursor = 0;
-    // Only when the text is asked for: the document's raw text (its bytes are
-    // made on the journal's thread, see DocumentText.h) and the line end the
-    // tab writes.
-    QString rawText;
+    // The line end the tab writes.
     QString lineEnd;
+    // Only when the text is asked for: the document's raw text (its bytes are
+    // made on the journal's thread, see DocumentText.h).
+    QString rawText;
 };
 
 // A tab the journal keeps.
@@ -33,6 +35,9 @@ class IJournalledTab : public IView
 {
 public:
     virtual CQueryTabSnapshot JournalSnapshot(bool withText) const = 0;
+    // The document itself, for a text too big to take at once: the journal
+    // reads it a slice at a time.
+    virtual const QTextDocument& JournalDocument() const = 0;
 };
 
 class IQueryTabJournal

@@ -2,10 +2,12 @@
 
 #include "journal/ProcessIdentity.h"
 #include "journal/ui/JournalWriter.h"
+#include "journal/ui/SlicedText.h"
 #include "ui/IFrame.h"
 #include "ui/PostTo.h"
 #include "ui/Prompter.h"
 
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -171,15 +173,21 @@ void CJournalKeeper::UpdatePlace(IJournalledTab& tab, const std::string& caption
         tracked.position = index;
 }
 
-void CJournalKeeper::Write(IJournalledTab& tab, CTracked& tracked)
+void CJournalKeeper::Write(IJournalledTab& tab, CTracked& tracked, bool atOnce)
 {
     tracked.timer->stop();
     if (!m_writer)
         return;
+    // A text being taken is written once it is all there, as the tab is then.
+    if (tracked.reading && tracked.reading->IsReading() && !atOnce)
+        return;
+    delete std::exchange(tracked.reading, nullptr);
     const bool withText = !tracked.written || tracked.textChanged;
+    const QTextDocument& document = tab.JournalDocument();
+    const bool sliced = withText && !atOnce && document.characterCount() > kSlicedAbove;
     // Only the document's raw text is taken here; its plain text and bytes
     // are made on the writer's thread.
-    CQueryTabSnapshot shown = tab.JournalSnapshot(withText);
+    CQueryTabSnapshot shown = tab.JournalSnapshot(withText && !sliced);
     UpdatePlace(tab, shown.caption, tracked);
     if (shown.holdsNoWork) {
         if (tracked.written)
@@ -187,20 +195,47 @@ void CJournalKeeper::Write(IJournalledTab& tab, CTracked& tracked)
         tracked.written = false;
         return;
     }
-    CTabSnapshot snapshot;
-    snapshot.tab.tab = tracked.id;
-    snapshot.tab.position = tracked.position;
-    snapshot.tab.caption = tracked.caption;
-    snapshot.tab.file = std::move(shown.file);
-    snapshot.tab.differs = shown.differs;
-    snapshot.tab.modified = shown.modified;
-    snapshot.tab.cursor = shown.cursor;
     if (!withText) {
-        Queue([writer = m_writer, state = std::move(snapshot.tab)] { writer->WriteTabState(state); });
+        Queue([writer = m_writer, state = Row(tracked, std::move(shown))] { writer->WriteTabState(state); });
         return;
     }
-    snapshot.text = std::move(shown.rawText);
-    snapshot.lineEnd = std::move(shown.lineEnd);
+    if (!sliced) {
+        QString raw = std::move(shown.rawText);
+        WriteText(tracked, std::move(shown), std::move(raw));
+        return;
+    }
+    tracked.reading = new CSlicedText(document, this);
+    connect(tracked.reading, &CSlicedText::Read, this, [this, view = &tab](const QString& raw) {
+        auto at = m_tabs.find(view);
+        if (at == m_tabs.end())
+            return;
+        at->second.reading->deleteLater();
+        at->second.reading = nullptr;
+        CQueryTabSnapshot now = view->JournalSnapshot(false);
+        UpdatePlace(*view, now.caption, at->second);
+        WriteText(at->second, std::move(now), raw);
+    });
+}
+
+CJournalTab CJournalKeeper::Row(const CTracked& tracked, CQueryTabSnapshot shown)
+{
+    CJournalTab row;
+    row.tab = tracked.id;
+    row.position = tracked.position;
+    row.caption = tracked.caption;
+    row.file = std::move(shown.file);
+    row.differs = shown.differs;
+    row.modified = shown.modified;
+    row.cursor = shown.cursor;
+    return row;
+}
+
+void CJournalKeeper::WriteText(CTracked& tracked, CQueryTabSnapshot shown, QString raw)
+{
+    CTabSnapshot snapshot;
+    snapshot.lineEnd = shown.lineEnd;
+    snapshot.tab = Row(tracked, std::move(shown));
+    snapshot.text = std::move(raw);
     Queue([writer = m_writer, snapshot = std::move(snapshot)] { writer->WriteTab(snapshot); });
     tracked.written = true;
     tracked.textChanged = false;
@@ -230,7 +265,7 @@ void CJournalKeeper::TabClosed(IJournalledTab& tab)
 {
     Opened();
     CTracked& tracked = Track(tab);
-    Write(tab, tracked);
+    Write(tab, tracked, true);
     if (tracked.written) {
         if (m_exiting && m_keepTabs)
             m_closedOnExit.push_back(tracked.id);

@@ -4,7 +4,8 @@
 // changed, and at most 500 ms after its first change not yet written (so
 // typing on is written twice a second), and at once on Execute, Save, Load
 // and close; the writing happens on the writer's thread, the window's thread
-// only takes the text. At start it reads what earlier processes left and
+// only takes the text: a big tab's a slice at a time between events, except
+// when it closes. At start it reads what earlier processes left and
 // offers to open those tabs again. History entries are gathered and written
 // in one transaction per batch: at most 200 ms after the first of them,
 // before the History list is read, and at the end. When the state database
@@ -27,6 +28,7 @@
 #include <vector>
 
 class CJournalWriter;
+class CSlicedText;
 class IFrame;
 class QTimer;
 class QWidget;
@@ -36,6 +38,8 @@ class CJournalKeeper : public QObject, public IQueryTabJournal, public IStatemen
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 500;
+    // A tab's text larger than this (in characters) is taken a slice at a time.
+    static constexpr int kSlicedAbove = 1 << 20;
     static constexpr int kHistoryBatchMs = 200;
 
     // keepTabs is the setting. The state database at path is opened by
@@ -94,6 +98,8 @@ private:
         int64_t position = 0;
         std::string caption;
         bool positionFixed = false;
+        // The text being taken a slice at a time.
+        CSlicedText* reading = nullptr;
     };
 
     // On the opening thread: opens the store and reads the tabs left; false
@@ -102,7 +108,12 @@ private:
     // Waits for the opening (begun if it was not), then starts the writer on an opened store.
     void Opened();
     CTracked& Track(IJournalledTab& tab);
-    void Write(IJournalledTab& tab, CTracked& tracked);
+    // The tab's row but its text.
+    static CJournalTab Row(const CTracked& tracked, CQueryTabSnapshot shown);
+    // atOnce: the text is taken now, however big (the tab is closing).
+    void Write(IJournalledTab& tab, CTracked& tracked, bool atOnce = false);
+    // Queues the write of the tab as shown, with the raw text given.
+    void WriteText(CTracked& tracked, CQueryTabSnapshot shown, QString raw);
     // The tab's caption and, unless fixed, its place, as they are now.
     void UpdatePlace(IJournalledTab& tab, const std::string& caption, CTracked& tracked);
     // A failing kind of write stays marked in the status bar until one of

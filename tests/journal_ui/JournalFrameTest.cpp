@@ -489,6 +489,37 @@ TEST_F(JournalFrameTest, TheListReadsEveryEntryAPageAtATime)
     frame->OnCommand(ID_QUERY_HISTORY);
 }
 
+TEST_F(JournalFrameTest, ABigTabIsTakenASliceAtATimeWithItsNewestText)
+{
+    Start();
+    std::string text;
+    while (text.size() < 2 * 1024 * 1024)
+        text += "SELECT name FROM orders WHERE id = 1;\r\n";
+    CMainSQLView* tab = OpenQuery(text);
+    Journal().TabWriteNow(*tab);
+    // Typed while the text is being taken: the journal ends with the text as typed.
+    tab->InsertText("-- typed");
+    const std::string typed = tab->Editor()->GetText();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<CJournalTab> tabs = JournalTabs();
+            return tabs.size() == 1 && tabs[0].text == typed;
+        },
+        10000));
+    // Closed while its text is being taken: the text is taken at once.
+    tab->InsertText("-- closed");
+    const std::string closing = tab->Editor()->GetText();
+    Journal().TabWriteNow(*tab);
+    prompter.Answer(IDNO);
+    frame->Tabs().CloseActiveTab();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<CClosedTab> closed = Journal().ClosedTabs();
+            return closed.size() == 1 && closed[0].text == closing;
+        },
+        10000));
+}
+
 TEST_F(JournalFrameTest, TheSettingIsOffWithoutTheElement)
 {
     Start();
