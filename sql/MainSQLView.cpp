@@ -35,6 +35,27 @@ const char kSaveQuestion[] = "Do you want to save changes?";
 const char kRunningQuestion[] = "A query is running in this tab. Cancel it and close the tab?";
 // How long closing waits for a cancelled query before it cuts the connection.
 constexpr std::chrono::seconds kClosePatience(3);
+// The message pane shows the last lines of a run's status, a line for each
+// statement: a long script's every line would hold the window's memory.
+constexpr size_t kShownLines = 1000;
+
+// The status's last kShownLines lines, after a line telling how many are not shown.
+std::string LastLines(const std::string& status)
+{
+    // A line feed at the very end ends the last line.
+    size_t start = status.size() - (status.ends_with('\n') ? 1 : 0);
+    for (size_t lines = 0; lines < kShownLines; ++lines) {
+        const size_t end = start == 0 ? std::string::npos : status.rfind('\n', start - 1);
+        if (end == std::string::npos)
+            return status;
+        start = end;
+    }
+    // start is at the line feed before the first line shown.
+    const size_t hidden =
+        static_cast<size_t>(std::count(status.begin(), status.begin() + static_cast<std::ptrdiff_t>(start), '\n')) + 1;
+    return "(The first " + std::to_string(hidden) + (hidden == 1 ? " line is" : " lines are") + " not shown.)\r\n" +
+           status.substr(start + 1);
+}
 
 CGreenPane* NewPane(QWidget* parent, QWidget* client)
 {
@@ -443,7 +464,7 @@ void CMainSQLView::ShowOutcome(const std::string& status, const std::string& sum
         m_results->ShowResult(std::move(result));
         return;
     }
-    std::string text = status;
+    std::string text = LastLines(status);
     if (!summary.empty()) {
         if (!text.empty())
             text += text.ends_with("\r\n") ? "\r\n" : "\r\n\r\n";

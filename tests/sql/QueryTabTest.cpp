@@ -124,6 +124,27 @@ TEST_F(QueryTabTest, UpdateShowsTimingAndAffectedRows)
     EXPECT_FALSE(view->IsModified());
 }
 
+TEST_F(QueryTabTest, ALongScriptShowsTheLinesOfItsLastThousandStatements)
+{
+    test_server::Admin("CREATE TABLE " + s_database + ".many (v INT)");
+    std::string script;
+    for (int i = 1; i <= 1002; ++i)
+        script += "INSERT INTO many VALUES (" + std::to_string(i) + ");\r\n";
+    script += "SELECT * FROM no_such_table;";
+    CMainSQLView* view = Open(script);
+    Command(ID_QUERY_EXECUTE);
+    ASSERT_TRUE(ShowsMessage(view));
+    const QString text = view->Message()->toPlainText();
+    const QStringList lines = text.split(u'\n');
+    // 1,003 statements, a line each: the first 3 lines are left out, the failure is shown.
+    ASSERT_GT(lines.size(), 1000);
+    EXPECT_EQ(lines[0], QStringLiteral("(The first 3 lines are not shown.)"));
+    EXPECT_TRUE(QRegularExpression("^" + kTimingLine + "Affected rows: 1\\.$").match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+    EXPECT_TRUE(QRegularExpression("^MySql query error: .*no_such_table").match(lines[1000]).hasMatch())
+        << lines[1000].toStdString();
+}
+
 TEST_F(QueryTabTest, FailingSecondStatementShowsTheErrorAndKeepsTheFlag)
 {
     CMainSQLView* view = Open("SELECT 1;\r\nSELECT * FROM no_such_table;");
