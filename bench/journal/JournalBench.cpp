@@ -134,6 +134,8 @@ void KeeperWrite(benchmark::State& state)
         std::chrono::steady_clock::duration spent{};
         tab.WaitWritten([&] {
             Edit(*tab.view);
+            // The edit's own repaint is not the journal's.
+            RunEvents(50);
             const auto start = std::chrono::steady_clock::now();
             tab.frame->Journal()->TabWriteNow(*tab.view);
             spent = std::chrono::steady_clock::now() - start;
@@ -174,6 +176,7 @@ void EventLoopGap(benchmark::State& state)
     for (auto _ : state) {
         tab.WaitWritten([&] {
             Edit(*tab.view);
+            RunEvents(50);
             gap.Start();
             tab.frame->Journal()->TabWriteNow(*tab.view);
         });
