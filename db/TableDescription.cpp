@@ -161,19 +161,25 @@ bool ReadCollations(CDBSession& session, std::vector<SCollationRow>& collations,
     return true;
 }
 
-bool ReadTableColumns(CDBSession& session, std::map<std::string, std::vector<std::string>>& tables,
-                      std::string& error)
+bool ReadTableColumns(CDBSession& session, std::map<std::string, TableColumns>& databases, std::string& error)
 {
     CatalogueRows rows;
     if (!ReadCatalogueRows(session,
-               "SELECT c.TABLE_NAME, c.COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS c"
-               " JOIN INFORMATION_SCHEMA.TABLES t ON t.TABLE_SCHEMA=c.TABLE_SCHEMA AND t.TABLE_NAME=c.TABLE_NAME"
-               " WHERE t.TABLE_TYPE='BASE TABLE' AND c.TABLE_SCHEMA=" + session.EscapeString(session.GetDatabase()) +
-                   " ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION;",
-               rows, 2, error))
+               "SELECT s.SCHEMA_NAME, COALESCE(t.TABLE_NAME, ''), COALESCE(c.COLUMN_NAME, '')"
+               " FROM INFORMATION_SCHEMA.SCHEMATA s"
+               " LEFT JOIN INFORMATION_SCHEMA.TABLES t ON t.TABLE_SCHEMA=s.SCHEMA_NAME AND t.TABLE_TYPE='BASE TABLE'"
+               " LEFT JOIN INFORMATION_SCHEMA.COLUMNS c ON c.TABLE_SCHEMA=t.TABLE_SCHEMA AND c.TABLE_NAME=t.TABLE_NAME"
+               " ORDER BY s.SCHEMA_NAME, t.TABLE_NAME, c.ORDINAL_POSITION;",
+               rows, 3, error))
         return false;
-    tables.clear();
-    for (const auto& cells : rows)
-        tables[cells[0]].push_back(cells[1]);
+    databases.clear();
+    for (const auto& cells : rows) {
+        TableColumns& tables = databases[cells[0]];
+        if (!cells[1].empty()) {
+            auto& columns = tables[cells[1]];
+            if (!cells[2].empty())
+                columns.push_back(cells[2]);
+        }
+    }
     return true;
 }

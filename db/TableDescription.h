@@ -132,6 +132,8 @@ struct SCollationRow
 };
 bool ReadCollations(CDBSession& session, std::vector<SCollationRow>& rows, std::string& error);
 
-// The current database's base tables, each with its columns in order.
-bool ReadTableColumns(CDBSession& session, std::map<std::string, std::vector<std::string>>& tables,
-                      std::string& error);
+// A database's base tables, each with its columns in order.
+using TableColumns = std::map<std::string, std::vector<std::string>>;
+
+// The server's databases, each with its base tables (none for an empty one).
+bool ReadTableColumns(CDBSession& session, std::map<std::string, TableColumns>& databases, std::string& error);

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -118,13 +119,14 @@ void CIndexDialog::accept()
 }
 
 CForeignKeyDialog::CForeignKeyDialog(const ForeignKeyInfo& key, const QStringList& fields,
-                                     const std::map<std::string, std::vector<std::string>>& tables,
-                                     QWidget* parent)
+                                     const std::map<std::string, TableColumns>& databases,
+                                     const std::string& database, QWidget* parent)
     : QDialog(parent),
       m_key(key),
-      m_tables(tables),
+      m_databases(databases),
+      m_database(database),
       m_nameBox(new QLineEdit(Text(key.name), this)),
-      m_databaseBox(new QLineEdit(Text(key.referencedDatabase), this)),
+      m_databaseBox(new QComboBox(this)),
       m_tableBox(new QComboBox(this)),
       m_parts(new CPartList({{QStringLiteral("Field"), fields, false}, {QStringLiteral("Referenced field"), {}, true, true}},
                             this)),
@@ -139,11 +141,14 @@ CForeignKeyDialog::CForeignKeyDialog(const ForeignKeyInfo& key, const QStringLis
     Name(m_onDelete, "onDelete", "On delete");
     Name(m_onUpdate, "onUpdate", "On update");
     m_nameBox->setMaxLength(64);
-    m_databaseBox->setPlaceholderText(QStringLiteral("this database"));
-    m_tableBox->setEditable(true);
-    m_tableBox->setInsertPolicy(QComboBox::NoInsert);
-    for (const auto& [table, columns] : m_tables)
-        m_tableBox->addItem(Text(table));
+    for (QComboBox* box : {m_databaseBox, m_tableBox}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
+    for (const auto& [name, tables] : m_databases)
+        m_databaseBox->addItem(Text(name));
+    m_databaseBox->setCurrentText(Text(key.referencedDatabase.empty() ? database : key.referencedDatabase));
+    DatabaseChanged();
     m_tableBox->setCurrentText(Text(key.referencedTable));
     for (QComboBox* box : {m_onDelete, m_onUpdate})
         box->addItems(kRules);
@@ -162,20 +167,41 @@ CForeignKeyDialog::CForeignKeyDialog(const ForeignKeyInfo& key, const QStringLis
     layout->addRow(QStringLiteral("Columns"), m_parts);
     layout->addRow(QStringLiteral("On delete"), m_onDelete);
     layout->addRow(QStringLiteral("On update"), m_onUpdate);
+    connect(m_databaseBox, &QComboBox::currentTextChanged, this, &CForeignKeyDialog::DatabaseChanged);
     connect(m_tableBox, &QComboBox::currentTextChanged, this, &CForeignKeyDialog::TableChanged);
-    connect(m_databaseBox, &QLineEdit::textChanged, this, &CForeignKeyDialog::TableChanged);
     Finish(*this, *layout, *m_nameBox);
+}
+
+void CForeignKeyDialog::DatabaseChanged()
+{
+    const QString typed = m_tableBox->currentText();
+    const QSignalBlocker blocker(m_tableBox);
+    m_tableBox->clear();
+    const auto found = m_databases.find(m_databaseBox->currentText().trimmed().toStdString());
+    if (found != m_databases.end())
+        for (const auto& [table, columns] : found->second)
+            m_tableBox->addItem(Text(table));
+    m_tableBox->setCurrentText(typed);
+    TableChanged();
 }
 
 void CForeignKeyDialog::TableChanged()
 {
     QStringList columns;
-    // Only this database's tables are listed.
-    const auto found = m_tables.find(m_tableBox->currentText().trimmed().toStdString());
-    if (Text(*m_databaseBox).empty() && found != m_tables.end())
-        for (const std::string& column : found->second)
-            columns << Text(column);
+    const auto database = m_databases.find(m_databaseBox->currentText().trimmed().toStdString());
+    if (database != m_databases.end()) {
+        const auto found = database->second.find(m_tableBox->currentText().trimmed().toStdString());
+        if (found != database->second.end())
+            for (const std::string& column : found->second)
+                columns << Text(column);
+    }
     m_parts->SetChoices(1, columns);
+}
+
+std::string CForeignKeyDialog::ReferencedDatabase() const
+{
+    const std::string chosen = m_databaseBox->currentText().trimmed().toStdString();
+    return chosen == m_database ? std::string() : chosen;
 }
 
 void CForeignKeyDialog::accept()
@@ -198,9 +224,11 @@ void CForeignKeyDialog::accept()
         key.columns.push_back(row[0]);
         key.referencedColumns.push_back(row[1]);
     }
-    const bool sameTarget = key.referencedTable == table && key.referencedDatabase == Text(*m_databaseBox);
+    const std::string database = ReferencedDatabase();
+    const bool sameTarget = key.referencedTable == table &&
+                            (key.referencedDatabase == m_database ? std::string() : key.referencedDatabase) == database;
     key.name = name;
-    key.referencedDatabase = Text(*m_databaseBox);
+    key.referencedDatabase = database;
     key.referencedTable = table;
     // The types read belong to the columns read.
     if (!sameTarget || key.referencedColumns != m_key.referencedColumns) {

@@ -2,6 +2,7 @@
 // The dialogs of a table's indexes, foreign keys and checks: each enters a
 // new one (empty name) or changes one; OK checks what the server needs.
 
+#include "db/TableDescription.h"
 #include "editors/TableDefinition.h"
 
 #include <QDialog>
@@ -40,22 +41,29 @@ class CForeignKeyDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // tables: the current database's tables with their fields, to choose from.
+    // databases: the server's databases with their tables and fields, to choose
+    // from; database: the table's own, the one offered first.
     CForeignKeyDialog(const ForeignKeyInfo& key, const QStringList& fields,
-                      const std::map<std::string, std::vector<std::string>>& tables, QWidget* parent = nullptr);
+                      const std::map<std::string, TableColumns>& databases, const std::string& database,
+                      QWidget* parent = nullptr);
 
     using Item = ForeignKeyInfo;
     const ForeignKeyInfo& Value() const { return m_key; }
     void accept() override;
 
 private:
+    // Offers the chosen database's tables, keeping the table typed if it has one.
+    void DatabaseChanged();
     // Offers the chosen table's fields as the referenced ones.
     void TableChanged();
+    // The chosen database, empty for the table's own.
+    std::string ReferencedDatabase() const;
 
     ForeignKeyInfo m_key;
-    std::map<std::string, std::vector<std::string>> m_tables;
+    std::map<std::string, TableColumns> m_databases;
+    std::string m_database;
     QLineEdit* m_nameBox;
-    QLineEdit* m_databaseBox;
+    QComboBox* m_databaseBox;
     QComboBox* m_tableBox;
     CPartList* m_parts;
     QComboBox* m_onDelete;

@@ -58,7 +58,7 @@ bool CMainTableView::LoadTable()
     // Without the server's collations the boxes take what is typed.
     std::string ignored;
     ReadCollations(m_session, m_choices.collations, ignored);
-    ReadTableColumns(m_session, m_tables, ignored);
+    ReadTableColumns(m_session, m_databases, ignored);
     return true;
 }
 
@@ -408,7 +408,8 @@ void CMainTableView::EditIndex(bool adding)
 
 void CMainTableView::EditForeignKey(bool adding)
 {
-    EditItem<CForeignKeyDialog>(m_keyList, m_definition.foreignKeys, adding, FieldNames(), m_tables);
+    EditItem<CForeignKeyDialog>(m_keyList, m_definition.foreignKeys, adding, FieldNames(),
+                                m_databases, m_definition.database);
 }
 
 void CMainTableView::EditCheck(bool adding) { EditItem<CCheckDialog>(m_checkList, m_definition.checks, adding); }

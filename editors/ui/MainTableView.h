@@ -4,6 +4,7 @@
 // table options; the build makes ALTER TABLE for a server table, CREATE
 // TABLE for a new one.
 
+#include "db/TableDescription.h"
 #include "editors/TableDefinition.h"
 #include "editors/ui/EditorView.h"
 #include "editors/ui/FieldDialog.h"
@@ -60,8 +61,8 @@ private:
 
     TableDefinition m_definition;
     SFieldChoices m_choices;
-    // The current database's tables and their fields, for foreign keys.
-    std::map<std::string, std::vector<std::string>> m_tables;
+    // The server's databases, their tables and fields, for foreign keys.
+    std::map<std::string, TableColumns> m_databases;
     QTabWidget* m_pages = nullptr;
     CReportGrid* m_list = nullptr;
     CReportGrid* m_indexList = nullptr;

@@ -441,4 +441,59 @@ TEST_F(TableEditorTest, IndexesForeignKeysChecksAndOptionsAlterTheTable)
     EXPECT_EQ(shown.find("old_one"), std::string::npos) << shown;
 }
 
+// The referenced database is chosen from the server's; the tables and fields
+// offered follow it, and the key built points into the database chosen.
+TEST_F(TableEditorTest, ForeignKeyToAnotherDatabaseChosenInTheDialog)
+{
+    const std::string other = test_server::FreshDatabase(test_server::UniqueName("editors_ui_other"));
+    test_server::Admin("CREATE TABLE `" + other + "`.ref (code int NOT NULL PRIMARY KEY);"
+                       "CREATE TABLE `" + other + "`.only_there (x int);"
+                       "INSERT INTO `" + other + "`.ref VALUES (7);"
+                       "CREATE OR REPLACE TABLE `" + s_database + "`.ref (id int NOT NULL PRIMARY KEY)");
+    OpenExisting("pointing", "id int NOT NULL PRIMARY KEY, r int");
+    test_server::Admin("INSERT INTO `" + s_database + "`.pointing VALUES (1, 7), (2, NULL)");
+    const auto before = Rows("pointing");
+
+    m_prompter.OnDialog([&](QDialog& dialog) {
+        auto* database = Child<QComboBox>(&dialog, "database");
+        auto* table = Child<QComboBox>(&dialog, "table");
+        EXPECT_EQ(database->currentText().toStdString(), s_database) << "this database first";
+        EXPECT_GE(database->findText(QString::fromStdString(other)), 0);
+        EXPECT_LT(table->findText("only_there"), 0);
+        table->setCurrentText("ref");
+        Child<QPushButton>(&dialog, "addPart")->click();
+        auto boxes = Child<QWidget>(&dialog, "parts")->findChildren<QComboBox*>();
+        ASSERT_EQ(boxes.size(), 2);
+        boxes[0]->setCurrentText("r");
+        EXPECT_GE(boxes[1]->findText("id"), 0);
+        EXPECT_LT(boxes[1]->findText("code"), 0);
+
+        database->setCurrentText(QString::fromStdString(other));
+        EXPECT_GE(table->findText("only_there"), 0) << "the tables follow the database";
+        EXPECT_LT(table->findText("pointing"), 0);
+        EXPECT_EQ(table->currentText(), "ref");
+        EXPECT_GE(boxes[1]->findText("code"), 0) << "the fields follow the database";
+        EXPECT_LT(boxes[1]->findText("id"), 0);
+        boxes[1]->setCurrentText("code");
+        Child<QLineEdit>(&dialog, "name")->setText("fk_other");
+        PressOk(dialog);
+    });
+    Press("addForeignKey");
+    EXPECT_TRUE(Messages().empty());
+    m_prompter.Clear();
+    Press("build");
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(m_opener->m_opened.size(), 1u);
+    RunOpened(m_opener->m_opened[0]);
+    EXPECT_EQ(Rows("pointing"), before);
+    EXPECT_EQ(test_server::AdminRows("SELECT CONSTRAINT_NAME, REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME,"
+                                     " REFERENCED_COLUMN_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE"
+                                     " WHERE TABLE_SCHEMA='" + s_database + "' AND TABLE_NAME='pointing'"
+                                     " AND REFERENCED_TABLE_NAME IS NOT NULL"),
+              (std::vector<std::string>{"fk_other\t" + other + "\tref\tcode"}))
+        << m_opener->m_opened[0];
+    test_server::Admin("DROP TABLE `" + s_database + "`.pointing");
+    test_server::DropDatabase(other);
+}
+
 } // namespace
