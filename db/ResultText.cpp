@@ -247,11 +247,17 @@ void AppendClipboardCell(std::string& out, const CResultColumn& column, const CC
 std::string InsertStatement(const std::vector<CResultColumn>& columns, const CResultRow& row,
                             CDBSession& session)
 {
+    std::string database = columns.empty() ? std::string() : columns.front().database;
     std::string table = columns.empty() ? std::string() : columns.front().table;
     for (const CResultColumn& column : columns)
-        if (column.table != table)
+        if (column.table != table || column.database != database)
             table.clear();
-    std::string statement = "INSERT INTO " + QuoteIdentifier(table.empty() ? "result" : table) + " (";
+    std::string statement = "INSERT INTO ";
+    if (table.empty())
+        statement += QuoteIdentifier("result");
+    else
+        statement += (database.empty() ? "" : QuoteIdentifier(database) + '.') + QuoteIdentifier(table);
+    statement += " (";
     for (size_t i = 0; i < columns.size(); ++i) {
         const CResultColumn& column = columns[i];
         if (i)

@@ -39,7 +39,8 @@ void AppendClipboardText(std::string& out, const std::string& text);
 void AppendSqlLiteral(std::string& out, const CResultColumn& column, const CCell& cell, const SqlModes& modes);
 
 // One INSERT statement for the row, ending in ";": the table the columns come
-// from when they all share one (else `result`), names backquoted, values as
-// SQL literals (texts escaped with the session, binary values as X'..').
+// from, with its database, when they all share one (else `result`), names
+// backquoted, values as SQL literals (texts escaped with the session, binary
+// values as X'..').
 std::string InsertStatement(const std::vector<CResultColumn>& columns, const CResultRow& row,
                             CDBSession& session);

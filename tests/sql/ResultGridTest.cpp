@@ -288,20 +288,44 @@ TEST_F(ResultGridTest, CopyAsInsertStatementsRebuildsTheRows)
     grid->selectAll();
     grid->CopyAsInserts();
     const std::string inserts = Clipboard();
-    EXPECT_EQ(inserts,
-              "INSERT INTO `ins` (`id`, `name`, `data`, `price`, `note`) VALUES "
-              "(1, 'O\\'Brien \\\\ \\\"x\\\"', X'00FF', 12.50, NULL);\n"
-              "INSERT INTO `ins` (`id`, `name`, `data`, `price`, `note`) VALUES "
-              "(2, 'line\\nbreak', X'', -3.00, 'n');");
+    const std::string into = "INSERT INTO `" + s_database + "`.`ins` (`id`, `name`, `data`, `price`, `note`) VALUES ";
+    EXPECT_EQ(inserts, into + "(1, 'O\\'Brien \\\\ \\\"x\\\"', X'00FF', 12.50, NULL);\n" + into +
+                           "(2, 'line\\nbreak', X'', -3.00, 'n');");
     const auto before = test_server::AdminRows("SELECT id, name, HEX(data), price, note FROM " + table + " ORDER BY id");
     test_server::Admin("USE `" + s_database + "`; DELETE FROM ins; " + inserts);
     EXPECT_EQ(test_server::AdminRows("SELECT id, name, HEX(data), price, note FROM " + table + " ORDER BY id"), before);
 
-    // Columns of an expression or of two tables: the table is `result`.
-    CMainSQLView* mixed = ShowResult("SELECT 1 + 1 AS two, name FROM ins WHERE id = 2");
-    mixed->Grid()->selectAll();
-    mixed->Grid()->CopyAsInserts();
-    EXPECT_EQ(Clipboard(), "INSERT INTO `result` (`two`, `name`) VALUES (2, 'line\\nbreak');");
+    // A table of another database than the session's: pasted back in the
+    // session's database, the rows go where they came from.
+    const std::string scratch = test_server::FreshDatabase(test_server::UniqueName("scratch"));
+    test_server::Admin("CREATE TABLE `" + scratch + "`.ins (id INT); INSERT INTO `" + scratch + "`.ins VALUES (7)");
+    CMainSQLView* other = ShowResult("SELECT * FROM `" + scratch + "`.ins");
+    other->Grid()->selectAll();
+    other->Grid()->CopyAsInserts();
+    EXPECT_EQ(Clipboard(), "INSERT INTO `" + scratch + "`.`ins` (`id`) VALUES (7);");
+    test_server::Admin("USE `" + s_database + "`; " + Clipboard());
+    EXPECT_EQ(test_server::AdminRows("SELECT id FROM `" + scratch + "`.ins").size(), 2u);
+    EXPECT_EQ(test_server::AdminRows("SELECT id FROM " + table).size(), 2u);
+
+    // Columns of an expression or of two tables, also of one name in two
+    // databases: the table is `result`.
+    const struct
+    {
+        std::string select;
+        std::string insert;
+    } mixed[] = {
+        {"SELECT 1 + 1 AS two, name FROM ins WHERE id = 2",
+         "INSERT INTO `result` (`two`, `name`) VALUES (2, 'line\\nbreak');"},
+        {"SELECT a.id, b.id AS twin FROM ins a JOIN `" + scratch + "`.ins b WHERE a.id = 2 LIMIT 1",
+         "INSERT INTO `result` (`id`, `twin`) VALUES (2, 7);"},
+    };
+    for (const auto& c : mixed) {
+        CMainSQLView* view = ShowResult(c.select);
+        view->Grid()->selectAll();
+        view->Grid()->CopyAsInserts();
+        EXPECT_EQ(Clipboard(), c.insert) << c.select;
+    }
+    test_server::DropDatabase(scratch);
 }
 
 TEST_F(ResultGridTest, HeaderClicksSortTheRowsHeldAndSaySo)
