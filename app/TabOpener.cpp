@@ -32,7 +32,7 @@ void CTabOpener::RestoreQuery(const CJournalTab& tab)
     CMainSQLView* view = NewQuery(tab.text, tab.caption.empty() ? "SQL" : tab.caption);
     if (tab.text.empty())
         view->Editor()->SetText({});
-    view->Restore(tab.file, tab.modified, tab.differs, tab.cursor);
+    view->Restore(tab.file, tab.differs, tab.cursor);
 }
 
 void CTabOpener::OpenBrowse(const std::string& name)

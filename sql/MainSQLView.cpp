@@ -30,7 +30,7 @@
 
 namespace {
 
-const char kTemplate[] = "-- Type your SQL expression here\r\n\r\n";
+const char kTemplate[] = "-- Type your SQL expression here";
 const char kSaveQuestion[] = "Do you want to save changes?";
 const char kRunningQuestion[] = "A query is running in this tab. Cancel it and close the tab?";
 // How long closing waits for a cancelled query before it cuts the connection.
@@ -131,7 +131,6 @@ void CMainSQLView::CreateView(QWidget* host)
     m_grid = m_results->Grid();
     m_editor->setFont(frame.GetEditorFont());
     m_editor->SetCommandTarget(frame.GetFrameWindow());
-    QObject::connect(m_editor, &CSQLQueryView::Typed, m_splitter, [this] { SetModified(true); });
     QObject::connect(m_editor, &CSQLQueryView::CancelRequested, m_splitter, [this] { OnCancel(); });
     m_progressTimer = new QTimer(m_splitter);
     m_progressTimer->setInterval(100);
@@ -160,14 +159,13 @@ void CMainSQLView::CreateView(QWidget* host)
     const int top = size.height() / 2;
     m_splitter->setSizes({top, std::max(size.height() - top - m_splitter->handleWidth(), 1)});
 
+    m_editor->setPlaceholderText(kTemplate);
     if (!m_initialText.empty()) {
         m_editor->SetText(m_initialText);
-        SetModified(true);
-    } else {
-        m_editor->SetText(kTemplate);
+        TextChanged();
     }
     QObject::connect(m_editor->document(), &QTextDocument::contentsChanged, m_splitter, [this] {
-        m_bDiffers = true;
+        TextChanged();
         if (m_journal)
             m_journal->TabChanged(*this);
     });
@@ -198,30 +196,32 @@ const QTextDocument& CMainSQLView::JournalDocument() const { return *m_editor->d
 
 bool CMainSQLView::DiffersFromFile() const { return m_strFile.isEmpty() ? !HoldsNoWork() : m_bDiffers; }
 
-bool CMainSQLView::HoldsNoWork() const
+bool CMainSQLView::HoldsNoWork() const { return m_strFile.isEmpty() && m_editor->document()->isEmpty(); }
+
+void CMainSQLView::TextChanged()
 {
-    if (!m_strFile.isEmpty())
-        return false;
     // characterCount counts the closing paragraph separator.
-    if (m_editor->document()->characterCount() > static_cast<int>(sizeof kTemplate))
-        return false;
-    const std::string text = m_editor->GetText();
-    return text.empty() || text == kTemplate;
+    const QTextDocument& document = *m_editor->document();
+    m_bDiffers = !m_fileText || document.characterCount() != m_fileText->size() + 1 ||
+                 document.toPlainText() != *m_fileText;
+    SetModified(DiffersFromFile());
 }
 
 void CMainSQLView::InsertText(const std::string& text)
 {
     m_editor->insertPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    SetModified(true);
     m_editor->setFocus();
 }
 
-void CMainSQLView::Restore(const std::string& file, bool modified, bool differs, int64_t cursor)
+void CMainSQLView::Restore(const std::string& file, bool differs, int64_t cursor)
 {
     m_strFile = QString::fromStdString(file);
-    SetModified(modified);
+    if (differs)
+        m_fileText.reset();
+    else
+        m_fileText = m_editor->toPlainText();
+    TextChanged();
     m_frame.TitleChanged(*this);
-    m_bDiffers = differs;
     QTextCursor at = m_editor->textCursor();
     at.setPosition(static_cast<int>(std::clamp<int64_t>(cursor, 0, m_editor->document()->characterCount() - 1)));
     m_editor->setTextCursor(at);
@@ -313,9 +313,7 @@ void CMainSQLView::Run(const std::string& text, bool wholeText, int base)
     if (!m_session.IsConnected()) {
         std::string status;
         CQueryResult result;
-        const bool succeeded = CScriptRunner(m_session).ExecuteScript(text, status, result);
-        if (succeeded && wholeText)
-            SetModified(false);
+        CScriptRunner(m_session).ExecuteScript(text, status, result);
         ShowOutcome(status, {}, std::move(result));
         emit RunFinished();
         return;
@@ -383,10 +381,6 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
         return;
     }
     RecordStatements(report);
-    if (report.succeeded && m_run.wholeText && IsModified()) {
-        SetModified(false);
-        WriteJournalNow();
-    }
 
     std::string summary;
     if (report.notConnected) {
@@ -551,11 +545,7 @@ void CMainSQLView::OnLoad()
         return;
     }
     m_editor->SetText(bytes.toStdString());
-    m_strFile = path;
-    SetModified(false);
-    m_frame.TitleChanged(*this);
-    m_bDiffers = false;
-    WriteJournalNow();
+    MatchesFile(path);
 }
 
 bool CMainSQLView::OnSave() { return SaveTo(m_strFile.isEmpty() ? AskFile(CSqlFileDialog::EMode::Save) : m_strFile); }
@@ -566,12 +556,17 @@ bool CMainSQLView::SaveTo(const QString& path)
 {
     if (path.isEmpty() || !WriteFile(path))
         return false;
-    m_strFile = path;
-    SetModified(false);
-    m_frame.TitleChanged(*this);
-    m_bDiffers = false;
-    WriteJournalNow();
+    MatchesFile(path);
     return true;
+}
+
+void CMainSQLView::MatchesFile(const QString& path)
+{
+    m_strFile = path;
+    m_fileText = m_editor->toPlainText();
+    TextChanged();
+    m_frame.TitleChanged(*this);
+    WriteJournalNow();
 }
 
 QString CMainSQLView::AskFile(CSqlFileDialog::EMode mode)

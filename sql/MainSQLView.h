@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDBSession;
@@ -33,7 +34,8 @@ class CMainSQLView : public QObject, public IJournalledTab
 {
     Q_OBJECT
 public:
-    // An empty text opens the tab with the template comment. Scripts run on
+    // An empty text opens an empty tab that shows the template comment as
+    // its placeholder. Scripts run on
     // the session's server. The journal and the history, when given, hear of
     // the tab's text and of every statement it runs; results follow the settings.
     CMainSQLView(IFrame& frame, CDBSession& session, const std::string& initialText = {},
@@ -56,18 +58,17 @@ public:
     // The caption, "*" after it while modified; the tool tip is the file's path.
     CTabTitle TabTitle() override;
 
-    // Runs the whole text on the tab's own connection, off the window's
-    // thread; clears the modified flag when every statement succeeded.
+    // Runs the whole text on the tab's own connection, off the window's thread.
     void OnExecute();
     // Execute selection when text is selected, else Execute.
     void OnExecuteKey();
-    // Runs the selected text; the modified flag stays as it is.
+    // Runs the selected text.
     void OnExecuteSelection();
     // Stops the running query; the statements after it do not run.
     void OnCancel();
     bool IsRunning() const;
     // Runs the statement under the cursor (or the next one after it) as the
-    // splitter of Execute cuts it; the modified flag stays as it is. With none, says so.
+    // splitter of Execute cuts it. With none, says so.
     void OnExecuteCurrent();
     // Asks the CanClose question first when modified, then reads a .sql file into the editor.
     void OnLoad();
@@ -77,14 +78,16 @@ public:
     bool OnSaveAs();
 
     const QString& FileName() const { return m_strFile; }
-    // The text differs from the tab's file; without a file, it holds more than the template.
+    // The text differs from the tab's file; without a file, there is text.
+    // The modified flag follows it.
     bool DiffersFromFile() const;
-    // No file, and nothing but the template or nothing at all: nothing to keep.
+    // No file and no text: nothing to keep.
     bool HoldsNoWork() const;
     // Puts the text at the cursor, as typing would.
     void InsertText(const std::string& text);
-    // Gives a reopened tab the file, flags and cursor it had.
-    void Restore(const std::string& file, bool modified, bool differs, int64_t cursor);
+    // Gives a reopened tab the file and cursor it had, and whether its text
+    // differed from the file.
+    void Restore(const std::string& file, bool differs, int64_t cursor);
     CQueryTabSnapshot JournalSnapshot(bool withText) const override;
     const QTextDocument& JournalDocument() const override;
 
@@ -151,6 +154,10 @@ private:
     void RecordStatements(const CRunReport& report);
     void WriteJournalNow();
     bool SaveTo(const QString& path);
+    // The editor holds the file's text now: the file becomes the tab's.
+    void MatchesFile(const QString& path);
+    // After a change of the text: whether it differs from the file's, and the flag.
+    void TextChanged();
     // The path chosen in the file dialog, empty when cancelled; remembers its folder in the frame.
     QString AskFile(CSqlFileDialog::EMode mode);
 
@@ -166,7 +173,9 @@ private:
     CResultGrid* m_grid = nullptr;
     QStackedWidget* m_lowerPane = nullptr;
     QString m_strFile;
-    // Edited since the file was loaded or saved.
+    // The file's text as last loaded or saved; unknown for a tab reopened
+    // with changes.
+    std::optional<QString> m_fileText;
     bool m_bDiffers = false;
     std::unique_ptr<CQueryWorker> m_worker;
     CRun m_run;

@@ -404,9 +404,6 @@ void CSQLQueryView::keyPressEvent(QKeyEvent* event)
         emit CancelRequested();
         return;
     }
-    const QString typed = event->text();
-    if (!typed.isEmpty() && typed != QChar(0x7f))
-        emit Typed();
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -50,8 +50,6 @@ public:
     int DocumentPosition(const std::string& text, size_t offset) const;
 
 signals:
-    // A key that produces a character was pressed (Delete produces none).
-    void Typed();
     // Esc was pressed.
     void CancelRequested();
 

@@ -137,7 +137,6 @@ TEST_F(BrowserTest, BrowseRunsTheSelectAtOnceIntoTheGrid)
         for (int row = 0; row < grid->rowCount(); ++row)
             firstColumn.push_back(grid->index(row, 0).data().toString().toStdString());
         EXPECT_EQ(firstColumn, c.firstColumn);
-        EXPECT_FALSE(query->IsModified());
     }
     EXPECT_EQ(test_server::AdminRows("SHOW DATABASES LIKE '" + s_victim + "'").size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "editors/ui/MainTableView.h"
 #include "editors/ui/MainViewView.h"
 #include "sql/MainSQLView.h"
+#include "sql/SQLResultView.h"
 #include "tests/support/RunWait.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Widgets.h"
@@ -51,7 +52,8 @@ protected:
         ASSERT_NE(query, nullptr) << "no query tab is current";
         frame->OnCommand(ID_QUERY_EXECUTE);
         ASSERT_TRUE(WaitForRun(query));
-        EXPECT_FALSE(query->IsModified()) << "the script did not run cleanly: " << ActiveQueryText();
+        EXPECT_FALSE(query->Message()->toPlainText().contains("MySql query error"))
+            << "the script did not run cleanly: " << ActiveQueryText();
     }
 
     // Edit on the named object in the browser that the Show command opens.

@@ -134,7 +134,7 @@ TEST_F(JournalFrameTest, TypingIsWrittenOnceShortlyAfterItStops)
     const std::vector<CJournalTab> tabs = JournalTabs();
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(tabs[0].text, tab->Editor()->GetText());
-    EXPECT_EQ(tabs[0].text, "SELECT 42;-- Type your SQL expression here\r\n\r\n");
+    EXPECT_EQ(tabs[0].text, "SELECT 42;");
     EXPECT_EQ(tabs[0].cursor, 10);
     EXPECT_EQ(tabs[0].caption, "SQL");
     EXPECT_TRUE(tabs[0].differs);
@@ -363,7 +363,6 @@ TEST_F(JournalFrameTest, KeptTabsReopenAtTheNextStartWithoutAsking)
     CMainSQLView* first = OpenQuery("SELECT 'first';");
     CMainSQLView* second = OpenQuery();
     QTest::keyClicks(second->Editor(), QStringLiteral("-- second"));
-    first->SetModified(false);
     const std::string texts[] = {first->Editor()->GetText(), second->Editor()->GetText()};
     const int cursor = second->Editor()->textCursor().position();
     CloseWindow();
@@ -378,9 +377,9 @@ TEST_F(JournalFrameTest, KeptTabsReopenAtTheNextStartWithoutAsking)
         auto* view = dynamic_cast<CMainSQLView*>(frame->Tabs().FindView(Host()->widget(i)));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->Editor()->GetText(), texts[i]) << i;
-        // The tab with unsaved work says so.
-        EXPECT_EQ(Host()->tabText(i), i == 1 ? QStringLiteral("SQL*") : QStringLiteral("SQL"));
-        EXPECT_EQ(view->IsModified(), i == 1) << i;
+        // Unsaved work says so.
+        EXPECT_EQ(Host()->tabText(i), QStringLiteral("SQL*"));
+        EXPECT_TRUE(view->IsModified()) << i;
     }
     auto* last = dynamic_cast<CMainSQLView*>(frame->Tabs().FindView(Host()->widget(1)));
     EXPECT_EQ(last->Editor()->textCursor().position(), cursor);

@@ -121,8 +121,8 @@ TEST_F(KillTest, AKilledSessionsTwoTabsComeBackExactly)
     auto killed = Typed({"SELECT 1;\nSELECT 'caf\xc3\xa9' -- two lines", "UPDATE t SET a = 2\n  WHERE b = \"x\";"});
     ASSERT_EQ(killed->Texts().size(), 2u);
     EXPECT_EQ(killed->Texts()[0],
-              "SELECT 1;\r\nSELECT 'caf\xc3\xa9' -- two lines-- Type your SQL expression here\r\n\r\n");
-    EXPECT_EQ(killed->Texts()[1], "UPDATE t SET a = 2\r\n  WHERE b = \"x\";-- Type your SQL expression here\r\n\r\n");
+              "SELECT 1;\r\nSELECT 'caf\xc3\xa9' -- two lines");
+    EXPECT_EQ(killed->Texts()[1], "UPDATE t SET a = 2\r\n  WHERE b = \"x\";");
     killed->Kill();
     EXPECT_EQ(killed->Process().exitStatus(), QProcess::CrashExit);
 

@@ -104,17 +104,13 @@ TEST_F(QueryTabTest, F9RunsTheSelectionWhenThereIsOneElseTheWholeText)
     CMainSQLView* view = Open("SELECT 1 AS one;\r\nSELECT 2 AS two;");
     Command(ID_QUERY_EXECUTE_KEY);
     EXPECT_EQ(Outcome(view), "two=2");
-    EXPECT_FALSE(view->IsModified());
 
-    view->SetModified(true);
     QTextCursor cursor = view->Editor()->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(16, QTextCursor::KeepAnchor);
     view->Editor()->setTextCursor(cursor);
     Command(ID_QUERY_EXECUTE_KEY);
     EXPECT_EQ(Outcome(view), "one=1");
-    // A selection run leaves the flag alone.
-    EXPECT_TRUE(view->IsModified());
 }
 
 // A failing statement is selected where it stands in the editor, also when

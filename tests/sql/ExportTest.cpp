@@ -206,7 +206,9 @@ TEST_F(ExportTest, CancelEndsWithinASecondLeavesNoFileAndStopsTheServer)
         Command(ID_QUERY_EXECUTE);
         ASSERT_EQ(view->Grid()->model()->rowCount(), 1);
         EXPECT_EQ(view->Grid()->model()->index(0, 0).data().toString(), u"2"_s);
+        prompter.Answer(IDNO);
         tabs->CloseActiveTab();
+        prompter.Clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/CommandIds.h"
 #include "sql/SQLQueryView.h"
+#include "sql/SQLResultView.h"
 #include "tests/support/RunWait.h"
 #include "sql/ResultGrid.h"
 
@@ -24,32 +25,70 @@ std::string Marks(CSQLQueryView* editor)
 
 } // namespace
 
-TEST_F(QueryTabTest, TypedCharactersMarkTheTabButDeleteDoesNot)
+// The mark says the text differs from the tab's file, or, without a file,
+// that the tab holds text: keys that change nothing leave it as it is, and
+// Execute does not clear it.
+TEST_F(QueryTabTest, TheMarkSaysTheTextDiffersFromItsFile)
 {
     // Keys with the text the platform gives them (Delete comes as DEL).
     const struct
     {
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         QString text;
-        bool modified;
-    } cases[] = {
-        {Qt::Key_Delete, QString(QChar(0x7f)), false}, {Qt::Key_Left, {}, false},
-        {Qt::Key_A, "a", true},                        {Qt::Key_Space, " ", true},
-        {Qt::Key_Backspace, "\b", true},               {Qt::Key_Return, "\r", true},
+    } unchanging[] = {
+        {Qt::Key_A, Qt::ControlModifier, QString(QChar(1))},  {Qt::Key_C, Qt::ControlModifier, QString(QChar(3))},
+        {Qt::Key_Left, Qt::NoModifier, {}},                   {Qt::Key_End, Qt::ControlModifier, {}},
+        {Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f))}, {Qt::Key_Insert, Qt::NoModifier, {}},
     };
-    CMainSQLView* view = Open();
-    for (const auto& c : cases) {
-        view->SetModified(false);
-        view->Editor()->moveCursor(QTextCursor::End);
-        QTest::sendKeyEvent(QTest::Click, view->Editor(), c.key, c.text, Qt::NoModifier);
-        EXPECT_EQ(view->IsModified(), c.modified) << QKeySequence(c.key).toString().toStdString();
+    const QString path = TempPath(QStringLiteral("marked.sql"));
+    WriteBytes(path, "DO 1;\n");
+    for (const bool withFile : {false, true}) {
+        CMainSQLView* view = Open();
+        CSQLQueryView* editor = view->Editor();
+        if (withFile) {
+            PickFile(path);
+            Command(ID_QUERY_LOAD);
+        }
+        for (const auto& c : unchanging) {
+            editor->moveCursor(QTextCursor::End);
+            QTest::sendKeyEvent(QTest::Click, editor, c.key, c.text, c.modifiers);
+            EXPECT_FALSE(view->IsModified()) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+        }
+        editor->moveCursor(QTextCursor::End);
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Space, " ", Qt::NoModifier);
+        EXPECT_TRUE(view->IsModified());
+        // Back to the file's text, or to none: no mark.
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Backspace, "\b", Qt::NoModifier);
+        EXPECT_FALSE(view->IsModified()) << editor->GetText();
+
+        editor->moveCursor(QTextCursor::Start);
+        if (withFile) {
+            // Delete takes a character away: that is a change too, and undoing it is none.
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+            EXPECT_TRUE(view->IsModified());
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Z, QString(QChar(0x1a)), Qt::ControlModifier);
+            EXPECT_FALSE(view->IsModified()) << editor->GetText();
+            editor->moveCursor(QTextCursor::Start);
+        }
+
+        // A run that succeeds saves nothing: the mark stays, and closing asks.
+        QTest::keyClicks(editor, "DO 2;");
+        EXPECT_TRUE(view->IsModified());
+        Command(ID_QUERY_EXECUTE);
+        ASSERT_TRUE(WaitForRun(view));
+        EXPECT_TRUE(view->Message()->toPlainText().startsWith("Successfull")) << view->Message()->toPlainText().toStdString();
+        EXPECT_TRUE(view->IsModified());
+        EXPECT_TRUE(view->TabTitle().caption.ends_with('*'));
+        prompter.Answer(IDCANCEL);
+        tabs->CloseActiveTab();
+        EXPECT_EQ(prompter.Texts(), std::vector<QString>{"Do you want to save changes?"});
+        prompter.Clear();
+        prompter.Answer(IDNO);
+        tabs->CloseActiveTab();
+        EXPECT_TRUE(tabs->Views().empty());
+        prompter.Clear();
     }
-    // Delete at the start did remove a character, and still left the flag alone.
-    view->SetModified(false);
-    view->Editor()->moveCursor(QTextCursor::Start);
-    QTest::sendKeyEvent(QTest::Click, view->Editor(), Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
-    EXPECT_EQ(view->Editor()->toPlainText().left(3), QStringLiteral("- T"));
-    EXPECT_FALSE(view->IsModified());
 }
 
 TEST_F(QueryTabTest, PasteWithAnEmptyClipboardLeavesTheTextAsItIs)
