@@ -53,6 +53,9 @@ public:
     // when modified, asks to save: Yes saves and closes once saved, No
     // closes, Cancel keeps.
     bool CanClose() override;
+    // Save, as the command does.
+    bool CanSave() const override { return true; }
+    bool Save() override { return OnSave(); }
     // "SQL", or the file's name once loaded or saved.
     std::string Caption() const;
     // The caption, "*" after it while modified; the tool tip is the file's path.

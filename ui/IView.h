@@ -34,6 +34,10 @@ public:
     virtual const CViewCommands& Commands() = 0;
     // True when the view may close now; asks first while it is modified.
     virtual bool CanClose() = 0;
+    // Views that keep their work in files save it without asking whether to
+    // (a file dialog for one without a file); true once saved.
+    virtual bool CanSave() const { return false; }
+    virtual bool Save() { return false; }
     // The tab's title as it should read now; an empty caption keeps the one
     // the tab was opened with. Asked when the tab opens and whenever the view
     // tells the frame (IFrame::TitleChanged).

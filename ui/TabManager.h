@@ -38,7 +38,10 @@ public:
     // Closes the window's tab when its view agrees; a view holding unsaved
     // work is made the current tab first, so it asks in view.
     void CloseTab(QWidget* window);
-    // Closes tabs from the current one on until one refuses; true when none is left.
+    // Closes tabs from the current one on until one refuses; true when none is
+    // left. When two or more tabs hold unsaved work they can save, one
+    // question names them all first: those it saves are saved before any
+    // tab closes, those it discards close without asking.
     bool CloseAllTabs();
 
     const std::vector<std::unique_ptr<IView>>& Views() const { return m_views; }
@@ -46,6 +49,9 @@ public:
 private:
     // Steps 3 and 4 of closing one tab: the tab leaves the strip, the view the list.
     void RemoveTab(IView& view);
+    // The one question of CloseAllTabs and the saving it asks for; false when
+    // the tabs are to stay. discarded gets the tabs that close unsaved.
+    bool SettleUnsaved(std::vector<IView*>& discarded);
 
     IFrame& m_frame;
     std::vector<std::unique_ptr<IView>> m_views;

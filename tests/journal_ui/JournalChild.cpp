@@ -5,11 +5,13 @@
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "ui/CloseTabsDlg.h"
 #include "ui/CommandIds.h"
 #include "ui/TabManager.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +108,12 @@ void TypeTabs(std::vector<std::string> texts)
 
 } // namespace
 
+void DiscardAll(QDialog& dialog)
+{
+    if (auto* question = dynamic_cast<CCloseTabsDlg*>(&dialog))
+        question->DiscardButton()->click();
+}
+
 int RunJournalChild(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -125,9 +133,10 @@ int RunJournalChild(int argc, char** argv)
                 CMainFrame* frame = Frame();
                 PrintTexts(*frame);
                 std::fflush(stdout);
-                // Closing asks once per modified tab: No closes each.
-                for (size_t i = 0; i < QueryTabs(*frame).size(); ++i)
-                    prompter.Answer(IDNO);
+                // Closing asks once for many modified tabs, or once for one:
+                // each answer closes without saving.
+                prompter.OnDialog(DiscardAll);
+                prompter.Answer(IDNO);
                 frame->close();
             });
         });

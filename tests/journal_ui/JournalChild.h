@@ -11,6 +11,10 @@
 
 int RunJournalChild(int argc, char** argv);
 
+class QDialog;
+// Presses "Discard all" when the dialog is the question of closing many tabs.
+void DiscardAll(QDialog& dialog);
+
 // The bytes as hex digits, and back.
 #include <string>
 std::string ToHex(const std::string& bytes);

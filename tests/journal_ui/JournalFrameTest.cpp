@@ -15,6 +15,7 @@
 #include "sql/MainSQLView.h"
 #include "sql/SQLQueryView.h"
 #include "tests/config/TempHome.h"
+#include "tests/journal_ui/JournalChild.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
@@ -84,8 +85,9 @@ protected:
     // Closes the window normally, answering No to each save question.
     void CloseWindow()
     {
-        for (size_t i = 0; i < frame->Tabs().Views().size(); ++i)
-            prompter.Answer(IDNO);
+        // One question for many modified tabs, one for a single one: discarded.
+        prompter.OnDialog(DiscardAll);
+        prompter.Answer(IDNO);
         ASSERT_TRUE(frame->close());
         frame.reset();
     }
@@ -390,10 +392,17 @@ TEST_F(JournalFrameTest, AnExitATabRefusedClosesOnlyTheTabsItClosed)
     Start();
     frame->OnCommand(ID_DB_KEEP_TABS);
     CMainSQLView* closed = OpenQuery("-- closed before the refusal");
+    // Saved, so that only the other one asks as it closes.
+    const QString file = QString::fromStdString(home.Dir().File("closed.sql"));
+    prompter.OnDialog([file](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        files.selectFile(file);
+        QMetaObject::invokeMethod(&files, "accept");
+    });
+    ASSERT_TRUE(closed->OnSave());
     CMainSQLView* refusing = OpenQuery("-- refuses to close");
     Host()->setCurrentWidget(closed->GetViewWindow());
     QSignalSpy written(&Journal(), &CJournalKeeper::TabWritten);
-    prompter.Answer(IDNO);
     prompter.Answer(IDCANCEL);
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(frame->Tabs().Views().size(), 1u);
