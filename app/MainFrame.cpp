@@ -64,7 +64,7 @@ CMainFrame::CMainFrame(CXmlConfig& config, CDBSession& session, const std::strin
     CreateToolBar();
     CreateShortcuts();
 
-    m_statusLabel = new QLabel(QStringLiteral("Ready"));
+    m_statusLabel = new CElidedLabel(QStringLiteral("Ready"));
     statusBar()->addWidget(m_statusLabel, 1);
     m_encryptionLabel = new QLabel;
     m_encryptionLabel->setAccessibleName(QStringLiteral("Encryption"));
@@ -350,6 +350,9 @@ void CMainFrame::OnCommand(uint16_t id)
     case ID_APP_ABOUT:
         OnAbout();
         return;
+    case ID_APP_EXIT:
+        close();
+        return;
     case ID_QUERY_HISTORY:
         OnHistory();
         return;
@@ -510,7 +513,7 @@ int RunMainFrame(CXmlConfig& config, CDBSession& session, const SLoginOverrides&
     QEventLoop loop;
     QObject::connect(&frame, &CMainFrame::Closed, &loop, &QEventLoop::quit);
     loop.exec();
-    return 1;
+    return 0;
 }
 
 int RunTabulant(const SLoginOverrides& startLogin)

@@ -6,6 +6,7 @@
 // table whenever another tab becomes current or the view says they changed.
 
 #include "config/LoginPrefill.h"
+#include "ui/ElidedLabel.h"
 #include "ui/IFrame.h"
 
 #include <QFont>
@@ -62,7 +63,7 @@ public:
     CTabOpener& Opener() { return *m_opener; }
     // Null without a state database path.
     CJournalKeeper* Journal() { return m_journal.get(); }
-    QLabel* StatusLabel() const { return m_statusLabel; }
+    CElidedLabel* StatusLabel() const { return m_statusLabel; }
     // Beside the status text: whether the connection is encrypted, and how.
     QLabel* EncryptionLabel() const { return m_encryptionLabel; }
     // The status bar's lasting warning of that key; null when there is none.
@@ -112,7 +113,7 @@ private:
     QFont m_editorFont;
     CGreenPane* m_pane = nullptr;
     CTabHost* m_tabHost = nullptr;
-    QLabel* m_statusLabel = nullptr;
+    CElidedLabel* m_statusLabel = nullptr;
     QLabel* m_encryptionLabel = nullptr;
     std::map<std::string, QLabel*> m_marks;
     SLoginOverrides m_startLogin;

@@ -76,9 +76,8 @@ CEditorTab TableEditor(CBrowserContext& context, const std::string& name)
 
 CEditorTab ViewEditor(CBrowserContext& context, const std::string& name)
 {
-    // A new view's tab is captioned like a new table's.
     return {std::make_unique<CMainViewView>(context.frame, context.tabs, context.session, name),
-            name.empty() ? "Table" : name, IDI_TAB_VIEW_EDITOR};
+            name.empty() ? "View" : name, IDI_TAB_VIEW_EDITOR};
 }
 
 CEditorTab RoutineEditor(CBrowserContext& context, const std::string& name)

@@ -38,6 +38,10 @@ CMainBrowserView::CMainBrowserView(const CBrowserKind& kind, const CBrowserConte
           {ID_ELEMENT_DROP, {}, [this] { RunOnSelection(ID_ELEMENT_DROP, m_kind.drop); }},
           {ID_ELEMENT_IMPORT, {}, [this] { RunOnSelection(ID_ELEMENT_IMPORT, m_kind.import); }},
           {ID_ELEMENT_REFRESH, {}, [this] { Refresh(); }},
+          {ID_EDIT_FIND, {}, [this] {
+               m_filter->setFocus(Qt::ShortcutFocusReason);
+               m_filter->selectAll();
+           }},
       },
       m_names(kind.names({context.session,
                           [this](NamesRead read, std::vector<std::string>& names) { return ReadNames(read, names); },

@@ -53,9 +53,11 @@ enum ECommandId : uint16_t
 
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,
+    ID_EDIT_FIND = 57636,
     ID_EDIT_PASTE = 57637,
     ID_EDIT_UNDO = 57643,
     ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
 };
 
 // Tab and row icons (files res/icons/<id>.png).

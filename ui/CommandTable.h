@@ -43,6 +43,8 @@ inline constexpr CMenuItem kDatabaseMenu[] = {
     {ID_DB_CLOSE_TAB, "C&lose tab"},
     {ID_DB_CLOSE_ALL, "Close &all tabs"},
     {ID_DB_KEEP_TABS, "&Keep query tabs"},
+    {0, nullptr},
+    {ID_APP_EXIT, "Q&uit"},
 };
 
 inline constexpr CMenuItem kElementsMenu[] = {
@@ -106,7 +108,7 @@ inline constexpr uint16_t kViewCommands[] = {
     ID_QUERY_EXECUTE_CURRENT, ID_QUERY_SAVE_AS,     ID_QUERY_EXECUTE_KEY,
     ID_ELEMENT_BROWSE,  ID_ELEMENT_REFRESH,         ID_ELEMENT_CREATE, ID_ELEMENT_EDIT,
     ID_ELEMENT_DROP,    ID_FIELD_ADD,               ID_FIELD_EDIT,   ID_FIELD_DROP,
-    ID_FIELD_BUILD_SCRIPT, ID_FIELD_KEY,       ID_QUERY_CANCEL, ID_ELEMENT_IMPORT,
+    ID_FIELD_BUILD_SCRIPT, ID_FIELD_KEY,       ID_QUERY_CANCEL, ID_ELEMENT_IMPORT, ID_EDIT_FIND,
 };
 
 // The keys of a command: its fixed keys, the first of them the one the menus
@@ -142,6 +144,8 @@ inline constexpr CCommandKeys kCommandKeys[] = {
     {ID_EDIT_PASTE, QKeySequence::Paste, {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}},
     {ID_EDIT_UNDO, QKeySequence::Undo, {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace}},
     {ID_APP_MENU_BAR, QKeySequence::UnknownKey, {QKeyCombination(Qt::Key_F10)}},
+    {ID_APP_EXIT, QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q}},
+    {ID_EDIT_FIND, QKeySequence::Find, {Qt::CTRL | Qt::Key_F}},
 };
 
 // The caption of a command in the menus, without its "&"; "" when it has none.

@@ -12,7 +12,7 @@ public:
                 EButtons buttons) override
     {
         QMessageBox box(owner);
-        box.setWindowTitle(caption);
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Tabulant") : caption);
         box.setText(text);
         switch (buttons) {
         case EButtons::Ok:

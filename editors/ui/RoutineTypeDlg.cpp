@@ -15,9 +15,15 @@ CRoutineTypeDlg::CRoutineTypeDlg(QWidget* parent)
     function->setObjectName(QStringLiteral("function"));
     connect(procedure, &QPushButton::clicked, this, [this] { Choose("PROCEDURE"); });
     connect(function, &QPushButton::clicked, this, [this] { Choose("FUNCTION"); });
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(procedure);
     layout->addWidget(function);
+    layout->addWidget(cancel);
+    // Wide enough for the title beside the window's buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 8 * fontMetrics().averageCharWidth() + 96);
 }
 
 void CRoutineTypeDlg::Choose(const char* kind)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ViewKeys, ::testing::Values(
     ViewKeyCase{"CtrlShiftSSavesAs", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, ID_QUERY_SAVE_AS},
     ViewKeyCase{"CtrlReturnBrowses", Qt::Key_Return, Qt::ControlModifier, ID_ELEMENT_BROWSE},
     ViewKeyCase{"F5Refreshes", Qt::Key_F5, Qt::NoModifier, ID_ELEMENT_REFRESH},
-    ViewKeyCase{"EscCancels", Qt::Key_Escape, Qt::NoModifier, ID_QUERY_CANCEL}),
+    ViewKeyCase{"EscCancels", Qt::Key_Escape, Qt::NoModifier, ID_QUERY_CANCEL},
+    ViewKeyCase{"CtrlFFinds", Qt::Key_F, Qt::ControlModifier, ID_EDIT_FIND}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TabKeyCase
@@ -147,6 +149,22 @@ TEST_F(KeysTest, CloseTabKeysCloseTheCurrentTabAfterAsking)
         EXPECT_TRUE(Captions().empty());
         prompter.Clear();
     }
+}
+
+TEST_F(KeysTest, CtrlQQuitsAfterTheTabsAgree)
+{
+    QSignalSpy closed(frame.get(), &CMainFrame::Closed);
+    OpenFocused("A", {});
+    CTestView* modified = Open("B", {}, true);
+    modified->Edit()->setFocus();
+    prompter.Answer(IDCANCEL);
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"A", "B"}));
+    prompter.Answer(IDNO);
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(Captions().empty());
 }
 
 TEST_F(KeysTest, CtrlTOpensAQueryTabWithTheKeyboardInItsEditor)

@@ -3,7 +3,9 @@
 #include "tests/support/TestServer.h"
 
 #include "ui/CommandIds.h"
+#include "ui/ElidedLabel.h"
 #include "ui/GreenPane.h"
+#include "ui/Prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -76,6 +80,44 @@ TEST_F(MainFrameTest, StartsWithTitleReadyAndNoTabs)
     EXPECT_EQ(frame->GetFrameWindow(), frame.get());
 }
 
+// A long status line stops short of the encryption label; its tool tip is the whole text.
+TEST_F(MainFrameTest, ALongStatusIsCutWithTheWholeTextInItsToolTip)
+{
+    frame->resize(640, 480);
+    const std::string detail = "Can't connect: " + std::string(300, 'x');
+    frame->SetStatusText("Connection failed ", detail);
+    RunUntilIdle();
+    CElidedLabel* status = frame->StatusLabel();
+    const QString whole = QString::fromStdString("Connection failed " + detail);
+    EXPECT_EQ(status->text(), whole);
+    EXPECT_TRUE(status->ShownText().endsWith(QChar(0x2026))) << status->ShownText().toStdString();
+    EXPECT_LT(status->geometry().right(), frame->EncryptionLabel()->geometry().left());
+    const QPoint inside(4, status->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, inside, status->mapToGlobal(inside));
+    QApplication::sendEvent(status, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+
+    // A text that fits is shown whole.
+    frame->SetStatusText("Ready");
+    EXPECT_EQ(status->ShownText(), QStringLiteral("Ready"));
+}
+
+// Message boxes asked without a caption carry the program's name.
+TEST(Prompter, AMessageWithoutCaptionIsTitledWithTheProgramsName)
+{
+    IPrompter* scripted = SetPrompter(nullptr);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            title = box->windowTitle();
+            box->close();
+        }
+    });
+    Prompter().Message(nullptr, QStringLiteral("Do you want to save changes?"), QString(), EButtons::YesNoCancel);
+    SetPrompter(scripted);
+    EXPECT_EQ(title, QStringLiteral("Tabulant"));
+}
+
 TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
 {
     const std::vector<std::string> expected = {
@@ -86,6 +128,7 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
         "&Database/New vie&w 32855",        "&Database/New r&outine 32856",
         "&Database/-",                      "&Database/C&lose tab 32873",
         "&Database/Close &all tabs 32835",  "&Database/&Keep query tabs 32901",
+        "&Database/-",                      "&Database/Q&uit 57665",
         "&Elements/&Browse 32848",
         "&Elements/-",                      "&Elements/&Create 32849",
         "&Elements/&Edit 32850",            "&Elements/&Drop 32851",
@@ -140,6 +183,7 @@ TEST_F(MainFrameTest, MenusShowTheKeys)
         {"Elements/Browse", QKeySequence(Qt::CTRL | Qt::Key_Return)},
         {"Elements/Refresh", QKeySequence(Qt::Key_F5)},
         {"Query/Cancel", QKeySequence(Qt::Key_Escape)},
+        {"Database/Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (QAction* top : frame->menuBar()->actions())
         for (QAction* item : top->menu()->actions()) {
@@ -193,7 +237,7 @@ const std::vector<std::string> kAlwaysItems = {
     "Database/Connect",     "Database/Show tables", "Database/Show views",
     "Database/Show routines", "Database/Show query", "Database/New table",
     "Database/New view",    "Database/New routine", "Database/Close tab", "Database/Close all tabs",
-    "Database/Keep query tabs", "Query/History", "Help/About Tabulant...",
+    "Database/Keep query tabs", "Database/Quit", "Query/History", "Help/About Tabulant...",
 };
 
 class EnabledStates : public FrameTest, public ::testing::WithParamInterface<EnabledCase>
@@ -650,7 +694,7 @@ TEST(StartUp, ShowsTheEmptyFrameThenTheConnectDialog)
         });
     });
 
-    EXPECT_EQ(RunTabulant(), 1);
+    EXPECT_EQ(RunTabulant(), 0);
 
     EXPECT_EQ(prompter.PendingDialogs(), 0u);
     EXPECT_TRUE(during.visible);
@@ -690,7 +734,7 @@ TEST(StartUp, ARefusedConfigurationIsToldInTheStatusBar)
         dialog.reject();
         QTimer::singleShot(0, [] { RunningFrame()->close(); });
     });
-    EXPECT_EQ(RunTabulant(), 1);
+    EXPECT_EQ(RunTabulant(), 0);
     EXPECT_EQ(status.toStdString(), "Configuration not used: " + path + " is larger than 1 MB");
 }
 
@@ -742,7 +786,7 @@ TEST(StartUp, ARefusedConfigurationStaysMarkedAndIsNeverWrittenOver)
         frame->close();
     });
     poll.start();
-    EXPECT_EQ(RunTabulant(login), 1);
+    EXPECT_EQ(RunTabulant(login), 0);
     EXPECT_EQ(prompter.PendingDialogs(), 0u);
     EXPECT_EQ(mark.toStdString(), refusal);
     EXPECT_EQ(markName.toStdString(), refusal);
@@ -753,7 +797,7 @@ TEST(StartUp, ARefusedConfigurationStaysMarkedAndIsNeverWrittenOver)
     EXPECT_EQ(home.Dir().Read("mine.xml"), mine);
 }
 
-TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
+TEST(StartUp, ExitCodeIsZeroAfterTheCloseThatARefusingTabDelayed)
 {
     CPrivateHome home;
     CScriptedPrompter prompter;
@@ -770,7 +814,7 @@ TEST(StartUp, ExitCodeIsOneAfterTheCloseThatARefusingTabDelayed)
         });
     });
 
-    EXPECT_EQ(RunTabulant(), 1);
+    EXPECT_EQ(RunTabulant(), 0);
     EXPECT_EQ(steps, (std::vector<std::string>{"still running"}));
     EXPECT_EQ(prompter.Texts().size(), 2u);
 }

@@ -90,7 +90,7 @@ TEST_F(BrowserTest, WithABrowserActiveTheElementCommandsAreTheEnabledViewCommand
         for (const uint16_t id : kViewCommands) {
             const bool element = id == ID_ELEMENT_BROWSE || id == ID_ELEMENT_CREATE ||
                                  id == ID_ELEMENT_EDIT || id == ID_ELEMENT_DROP ||
-                                 id == ID_ELEMENT_IMPORT || id == ID_ELEMENT_REFRESH;
+                                 id == ID_ELEMENT_IMPORT || id == ID_ELEMENT_REFRESH || id == ID_EDIT_FIND;
             EXPECT_EQ(enabled.at(id), element) << id;
         }
     }

@@ -311,7 +311,7 @@ TEST_F(BrowserTest, CreateAndEditOpenTheEditorOfTheBrowsersKind)
     const Case cases[] = {
         {ID_DB_SHOW_TABLES, ID_ELEMENT_CREATE, "", "Table", true},
         {ID_DB_SHOW_TABLES, ID_ELEMENT_EDIT, "items", "items", true},
-        {ID_DB_SHOW_VIEWS, ID_ELEMENT_CREATE, "", "Table", false},
+        {ID_DB_SHOW_VIEWS, ID_ELEMENT_CREATE, "", "View", false},
         {ID_DB_SHOW_VIEWS, ID_ELEMENT_EDIT, "item_labels", "item_labels", false},
     };
     for (const Case& c : cases) {

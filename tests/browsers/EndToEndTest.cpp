@@ -191,7 +191,7 @@ TEST_F(EndToEndTest, CreateInEachBrowserOpensItsNewEditor)
     frame->OnCommand(ID_DB_SHOW_VIEWS);
     frame->OnCommand(ID_ELEMENT_CREATE);
     EXPECT_NE(dynamic_cast<CMainViewView*>(tabs->ActiveView()), nullptr);
-    EXPECT_EQ(TabCaption(), "Table");
+    EXPECT_EQ(TabCaption(), "View");
 
     frame->OnCommand(ID_DB_SHOW_ROUTINES);
     prompter.OnDialog([](QDialog& dialog) { Child<QPushButton>(&dialog, "function")->click(); });

@@ -19,6 +19,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -133,6 +135,40 @@ TEST_F(KeyboardTest, EnterAndDoubleClickEditTheSelectedObject)
     Press(Qt::Key_Return);
     EXPECT_EQ(tabs->Views().size(), open);
     EXPECT_TRUE(prompter.Messages().empty());
+}
+
+TEST_F(KeyboardTest, CtrlFPutsTheKeyboardInTheFilterBox)
+{
+    CMainBrowserView& browser = ShowSelected(EObjectKind::Table, "items");
+    browser.FilterBox()->setText("it");
+    browser.ObjectList()->setFocus();
+    Press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), browser.FilterBox());
+    // What it holds is selected: typing replaces it.
+    EXPECT_EQ(browser.FilterBox()->selectedText(), "it");
+}
+
+// The menu key and Shift+F10 open the list's context menu at its current row.
+TEST_F(KeyboardTest, TheMenuKeysOpenTheContextMenuAtTheCurrentRow)
+{
+    CMainBrowserView& browser = ShowSelected(EObjectKind::Table, "items");
+    CDBLeftView* list = browser.ObjectList();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QMenu* opened = nullptr;
+        QPoint at;
+        // The list's menu runs modally: it is read and closed from the event loop.
+        QTimer::singleShot(0, [&] {
+            opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (opened) {
+                at = opened->pos();
+                opened->close();
+            }
+        });
+        QTest::keyClick(list, key, modifiers);
+        ASSERT_NE(opened, nullptr) << QKeySequence(key | modifiers).toString().toStdString();
+        const QRect cell = list->visualRect(list->currentIndex());
+        EXPECT_EQ(at, list->viewport()->mapToGlobal(cell.center()));
+    }
 }
 
 TEST_F(KeyboardTest, F5RefreshesTheBrowser)

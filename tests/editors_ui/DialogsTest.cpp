@@ -274,7 +274,9 @@ TEST(RoutineTypeDlg, EachButtonChoosesItsKindAndCancelChoosesNone)
     }
     CRoutineTypeDlg cancelled;
     cancelled.show();
-    cancelled.reject();
+    EXPECT_GT(cancelled.width(), cancelled.fontMetrics().horizontalAdvance(cancelled.windowTitle()));
+    Child<QPushButton>(&cancelled, "cancel")->click();
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_EQ(cancelled.Kind(), "");
 }
 

@@ -36,7 +36,7 @@ TEST_F(ViewEditorTest, NewViewBuiltUntouchedCarriesTheTemplate)
 {
     m_opener->OpenEditor(EObjectKind::View, {});
     ASSERT_NE(Editor(), nullptr);
-    EXPECT_EQ(TabCaption(), "Table");
+    EXPECT_EQ(TabCaption(), "View");
     EXPECT_EQ(Checked(), "none");
     EXPECT_FALSE(Editor()->IsModified());
     EXPECT_EQ(Body()->font().family(), m_frame->GetEditorFont().family());

@@ -109,7 +109,7 @@ protected:
     {
         auto child = std::make_unique<CChild>(yes ? QStringList{QStringLiteral("restore")}
                                                   : QStringList{QStringLiteral("restore"), QStringLiteral("no")});
-        EXPECT_EQ(child->Finish(), 1);
+        EXPECT_EQ(child->Finish(), 0) << "a normal exit";
         return child;
     }
 

@@ -277,6 +277,22 @@ TEST_F(ResultGridTest, RangesCopyAsLinesOfTabSeparatedCells)
                                                 "Fetch more", "Fetch all"}));
 }
 
+// The menu key and Shift+F10 open the grid's menu at the current cell.
+TEST_F(ResultGridTest, TheMenuKeysOpenTheContextMenuAtTheCurrentCell)
+{
+    CResultGrid* grid = ShowResult("SELECT 1 AS a, 2 AS b UNION ALL SELECT 3, 4")->Grid();
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        QTest::keyClick(grid, key, modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << QKeySequence(key | modifiers).toString().toStdString();
+        EXPECT_EQ(menu->actions().value(0)->text(), "Copy");
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        EXPECT_EQ(menu->pos(), grid->viewport()->mapToGlobal(cell.center()));
+        menu->close();
+    }
+}
+
 TEST_F(ResultGridTest, CopyAsInsertStatementsRebuildsTheRows)
 {
     const std::string table = "`" + s_database + "`.ins";
