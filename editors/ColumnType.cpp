@@ -61,14 +61,6 @@ constexpr STypeInfo kTypes[] = {
     {"geometrycollection", F::Geometry, A::None, false, false, 0},
 };
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 std::string Trim(std::string_view text)
 {
     const size_t start = text.find_first_not_of(" \t\r\n");
@@ -93,6 +85,14 @@ int IntegerBytes(std::string_view name)
 }
 
 } // namespace
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
 
 const STypeInfo* FindColumnType(std::string_view name)
 {

@@ -83,6 +83,9 @@ SColumnType ParseColumnType(std::string_view text);
 // The type text: the name, (length[,scale]) or (values), then unsigned, zerofill.
 std::string ColumnTypeText(const SColumnType& type);
 
+// The text with ASCII letters in lower case (type names, keywords).
+std::string Lower(std::string_view text);
+
 // The family of a type text; Other for a name the list does not hold.
 ETypeFamily TypeFamily(std::string_view typeText);
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 std::string Trim(std::string_view text)
 {
     const size_t start = text.find_first_not_of(' ');
