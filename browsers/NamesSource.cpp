@@ -52,7 +52,7 @@ void CQuickNames::StartExactRead()
     if (!m_reader) {
         m_reader = std::make_unique<CQueryWorker>();
         QObject::connect(m_reader.get(), &CQueryWorker::Finished, m_reader.get(),
-                         [this](const CRunReport& report) { ExactReadEnded(report); });
+                         [this](const CScriptRun& run) { ExactReadEnded(run); });
     }
     // A read still running for an earlier fill is followed by one for this fill.
     if (m_reader->IsRunning())
@@ -64,7 +64,7 @@ void CQuickNames::StartExactRead()
     m_reader->Start(m_statement(catalogue), params, std::numeric_limits<uint32_t>::max(), false);
 }
 
-void CQuickNames::ExactReadEnded(const CRunReport& report)
+void CQuickNames::ExactReadEnded(const CScriptRun& run)
 {
     if (!m_exactWanted)
         return;
@@ -74,10 +74,10 @@ void CQuickNames::ExactReadEnded(const CRunReport& report)
     }
     m_exactWanted = false;
     std::vector<std::string> names;
-    bool read = report.succeeded;
+    bool read = run.succeeded;
     if (read) {
-        names.reserve(report.result.rows.size());
-        for (const CResultRow& row : report.result.rows)
+        names.reserve(run.result.rows.size());
+        for (const CResultRow& row : run.result.rows)
             names.push_back(row.empty() ? std::string() : row.front().bytes);
     } else {
         // The worker could not read (no second connection, say): the session reads, as without a worker.

@@ -14,7 +14,7 @@
 class CCatalogue;
 class CDBSession;
 class CQueryWorker;
-struct CRunReport;
+struct CScriptRun;
 
 // A catalogue read of object names; false when it failed (the reason in the
 // session's last-error text).
@@ -71,7 +71,7 @@ public:
 
 private:
     void StartExactRead();
-    void ExactReadEnded(const CRunReport& report);
+    void ExactReadEnded(const CScriptRun& run);
     // The quick names that are not among the exact ones are left out from now on.
     void LeaveOut(const std::vector<std::string>& exactNames);
     // The connection (a new one at every connect) and database the names are read from.

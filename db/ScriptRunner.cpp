@@ -2,6 +2,7 @@
 
 #include "db/DBSession.h"
 #include "db/DdlKinds.h"
+#include "db/ScriptRun.h"
 #include "db/SqlText.h"
 #include "db/StatementSplitter.h"
 
@@ -103,6 +104,18 @@ bool CScriptRunner::Stop(CScriptOutcome::EStop stop, size_t index, size_t offset
     return false;
 }
 
+CScriptRun CScriptRunner::Run(const std::string& text)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CScriptRun run;
+    run.succeeded = ExecuteScript(text, run.status, run.result);
+    run.outcome = m_outcome;
+    run.statements = m_statements;
+    run.total = m_total;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
 namespace {
 
 constexpr size_t kBatchStatements = 1000;
@@ -134,19 +147,18 @@ bool CScriptRunner::Account(const CPiece& piece, size_t index, bool ok, const st
                             bool lastOfPacket, size_t sentThrough, std::string& status, CQueryResult& result)
 {
     using EStop = CScriptOutcome::EStop;
-    if (m_observer) {
-        CStatementRun run;
-        run.text = std::string(piece.text);
-        run.startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(sent.time_since_epoch()).count();
-        run.durationMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        if (!ok)
-            run.error = statementStatus;
-        else
-            run.rows = result.HasColumns() ? static_cast<int64_t>(result.totalRows)
-                                           : static_cast<int64_t>(m_session.GetAffectedRows());
-        m_observer->StatementEnded(run);
-    }
+    CStatementRun& run = m_statements.emplace_back();
+    run.text = std::string(piece.text);
+    run.offset = piece.offset;
+    run.length = piece.text.size();
+    run.startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(sent.time_since_epoch()).count();
+    run.durationMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!ok)
+        run.error = statementStatus;
+    else
+        run.rows = result.HasColumns() ? static_cast<int64_t>(result.totalRows)
+                                       : static_cast<int64_t>(m_session.GetAffectedRows());
     status += statementStatus;
     if (!ok) {
         m_outcome.error = m_session.GetServerMessage();
@@ -252,8 +264,12 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
 {
     using EStop = CScriptOutcome::EStop;
     m_outcome = {};
+    m_statements.clear();
+    m_total = 0;
     CStatementSplitter splitter(text);
     SqlModes modes;
+    // The modes the statements still to run were counted with.
+    std::optional<SqlModes> counted;
     // ANSI_QUOTES only changes how "..." reads: look it up when the script has
     // one, and again after a statement that mentions sql_mode.
     const bool hasDoubleQuote = text.find('"') != std::string::npos &&
@@ -270,6 +286,18 @@ bool CScriptRunner::ExecuteScript(const std::string& text, std::string& status, 
         if (readModes) {
             modes.ansiQuotes = m_session.ReadAnsiQuotes();
             readModes = false;
+        }
+        if (counted != modes) {
+            // The rest reads otherwise now: count it again.
+            CStatementSplitter rest = splitter;
+            size_t count = index + carried.size();
+            std::string ignored;
+            while (rest.Next(modes, statement, ignored) == CStatementSplitter::EStep::Statement)
+                ++count;
+            counted = modes;
+            m_total = count;
+            if (m_observer)
+                m_observer->StatementCount(m_total);
         }
         // The statements to send now: one that goes alone, or a run of
         // plain ones gathered into one packet.

@@ -21,11 +21,15 @@
 
 class CDBSession;
 class CStatementSplitter;
+struct CScriptRun;
 
 // One statement a run sent, and what came of it.
 struct CStatementRun
 {
     std::string text;
+    // Where it lies in the script's text.
+    size_t offset = 0;
+    size_t length = 0;
     // When it was sent, in milliseconds since the epoch, and how long it took.
     int64_t startedMs = 0;
     int64_t durationMs = 0;
@@ -39,10 +43,12 @@ class IScriptObserver
 {
 public:
     virtual ~IScriptObserver() = default;
+    // How many statements the script has, as read with the connection's
+    // modes: told before the first is sent, and again when a statement
+    // changed the modes and so how the rest reads.
+    virtual void StatementCount(size_t) {}
     // The statement (0-based index; offset and length in the script's text) is sent now.
     virtual void StatementStarting(size_t index, size_t offset, size_t length) = 0;
-    // The statement sent last has ended, with its outcome.
-    virtual void StatementEnded(const CStatementRun&) {}
 };
 
 struct CScriptOutcome
@@ -105,6 +111,14 @@ public:
 
     // What the last ExecuteScript did.
     const CScriptOutcome& Outcome() const { return m_outcome; }
+    // Every statement the last ExecuteScript sent, in order, with its outcome.
+    const std::vector<CStatementRun>& Statements() const { return m_statements; }
+    // Statements the last ExecuteScript's text has, read with the modes of the connection.
+    size_t Total() const { return m_total; }
+
+    // ExecuteScript, as a value: the statements, the outcome, the status
+    // lines, the last result and the time it took.
+    CScriptRun Run(const std::string& text);
 
 private:
     // A statement as the splitter gave it, and where it starts in the script.
@@ -141,4 +155,6 @@ private:
     std::atomic<uint64_t>* m_rowsRead = nullptr;
     bool m_batching = false;
     CScriptOutcome m_outcome;
+    std::vector<CStatementRun> m_statements;
+    size_t m_total = 0;
 };

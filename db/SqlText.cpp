@@ -214,6 +214,16 @@ bool MentionsAny(std::string_view statement, const SqlModes& modes, std::initial
     return false;
 }
 
+bool EndsInLineComment(std::string_view text, const SqlModes& modes)
+{
+    CSqlTokenizer tokens(text, modes);
+    CSqlToken last;
+    for (CSqlToken token = tokens.Next(); token.kind != ESqlToken::End; token = tokens.Next())
+        if (token.kind != ESqlToken::Blank)
+            last = token;
+    return last.kind == ESqlToken::Comment && (text[last.start] == '#' || text[last.start] == '-');
+}
+
 bool IsRepeatableSelect(std::string_view statement, const SqlModes& modes)
 {
     const std::vector<std::string> words = SqlWords(statement, modes);

@@ -63,6 +63,10 @@ std::vector<SSqlNameAt> ExpressionNames(std::string_view expression, const SqlMo
 // comments) holds one of the words (given in upper case), in any letter case.
 bool MentionsAny(std::string_view statement, const SqlModes& modes, std::initializer_list<std::string_view> words);
 
+// Whether the text's last token is a "--" or "#" comment: a delimiter written
+// right after it would be part of the comment.
+bool EndsInLineComment(std::string_view text, const SqlModes& modes = {});
+
 // Whether running the statement again only reads: a SELECT (or WITH, VALUES,
 // TABLE, SHOW, DESCRIBE, EXPLAIN without ANALYZE) with no INTO, no
 // assignment, no locking clause and none of the functions that lock, sleep

@@ -165,6 +165,11 @@ std::string FormatRoutineRecreateScript(const std::string& name, const StoredRou
     if (!routine.commentLiteral.empty())
         create += "\tCOMMENT " + routine.commentLiteral + "\r\n";
     create += routine.body;
+    // A body whose last line ends in a comment would take the delimiter in.
+    const SqlModes modes{routine.sqlMode && HasMode(*routine.sqlMode, "NO_BACKSLASH_ESCAPES"),
+                         routine.sqlMode && HasMode(*routine.sqlMode, "ANSI_QUOTES")};
+    if (EndsInLineComment(routine.body, modes))
+        create += "\r\n";
 
     std::string script;
     if (routine.sqlMode)

@@ -1,7 +1,9 @@
 #include "sql/MainSQLView.h"
 
 #include "db/DBSession.h"
+#include "db/RunTexts.h"
 #include "db/ScriptRunner.h"
+#include "journal/RunHistory.h"
 #include "sql/QueryWorker.h"
 #include "sql/ResultGrid.h"
 #include "sql/ResultPanel.h"
@@ -16,7 +18,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSplitter>
@@ -76,14 +77,6 @@ bool IsUtf8(const QByteArray& bytes)
 void ShowError(QWidget* owner, const QString& text)
 {
     Prompter().Message(owner, text, QString(), EButtons::Ok);
-}
-
-// The server as the history names it: host and port, or the local socket.
-std::string ServerName(const CConnectParams& params)
-{
-    if (!params.host.empty() && params.host != "localhost")
-        return params.host + (params.port ? ":" + std::to_string(params.port) : "");
-    return "localhost" + (params.options.socket.empty() ? "" : " via " + params.options.socket);
 }
 
 } // namespace
@@ -311,10 +304,8 @@ void CMainSQLView::Run(const std::string& text, bool wholeText, int base)
     WriteJournalNow();
     // Without a connection there is nothing to run on: the session says so at once.
     if (!m_session.IsConnected()) {
-        std::string status;
-        CQueryResult result;
-        CScriptRunner(m_session).ExecuteScript(text, status, result);
-        ShowOutcome(status, {}, std::move(result));
+        CScriptRun run = CScriptRunner(m_session).Run(text);
+        ShowOutcome(LastLines(run.status), std::move(run.result));
         emit RunFinished();
         return;
     }
@@ -336,7 +327,7 @@ void CMainSQLView::StartRun(const CRun& run, uint32_t rowLimit)
     if (!m_worker) {
         m_worker = std::make_unique<CQueryWorker>();
         QObject::connect(m_worker.get(), &CQueryWorker::Finished, this,
-                         [this](const CRunReport& report) { OnRunFinished(report); });
+                         [this](const CScriptRun& run) { OnRunFinished(run); });
         QObject::connect(m_worker.get(), &CQueryWorker::StatementStarted, this,
                          [this](int index, int) { emit StatementStarted(index); });
     }
@@ -357,55 +348,42 @@ void CMainSQLView::ShowProgress()
         m_results->ShowFetching(m_worker->RowsRead());
     if (!IsRunning() || !IsActive())
         return;
-    const size_t total = m_worker->StatementCount();
-    std::string text = "Running";
-    if (total > 0) {
-        text += " statement " + std::to_string(m_worker->CurrentStatement() + 1);
-        if (total > 1)
-            text += " of " + std::to_string(total);
-    }
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, " \u00b7 %.1f s", m_runClock.elapsed() / 1000.0);
-    m_frame.SetStatusText(text + elapsed);
+    m_frame.SetStatusText(
+        RunProgressText(m_worker->CurrentStatement(), m_worker->StatementCount(), m_runClock.elapsed() / 1000.0));
 }
 
-void CMainSQLView::OnRunFinished(const CRunReport& report)
+void CMainSQLView::OnRunFinished(const CScriptRun& run)
 {
     m_progressTimer->stop();
     m_frame.SetViewBusy(this, false);
     m_frame.CommandsChanged(*this);
     // A fetch runs the grid's statement again: nothing new ran.
     if (m_run.fetch) {
-        OnFetchFinished(report);
+        OnFetchFinished(run);
         emit RunFinished();
         return;
     }
-    RecordStatements(report);
+    RecordStatements(run);
 
-    std::string summary;
-    if (report.notConnected) {
-        summary = "Connection failed " + report.status;
-        ShowOutcome({}, summary, {});
-    } else {
-        summary = Summary(report);
-        ShowOutcome(report.status, summary, report.result);
-    }
-    if (IsActive()) {
-        char done[64];
-        std::snprintf(done, sizeof done, "Ran %zu statement%s in %.2f sec.", report.outcome.succeeded,
-                      report.outcome.succeeded == 1 ? "" : "s", report.seconds);
-        m_frame.SetStatusText(summary.empty() ? std::string(done) : summary.substr(summary.rfind('\n') + 1));
-    }
+    // Where the statement that stopped the run starts in the editor.
+    const CScriptOutcome& outcome = run.outcome;
+    const QTextDocument& document = *m_editor->document();
+    const int position = EditorPosition(outcome.stoppedOffset);
+    const QTextBlock block = document.findBlock(position);
+    const SRunPlace place{static_cast<size_t>(block.blockNumber() + 1),
+                          static_cast<size_t>(position - block.position() + 1)};
+    const std::string summary = RunSummary(run, place);
+    ShowOutcome(RunMessage(run.notConnected ? std::string() : LastLines(run.status), summary),
+                run.notConnected ? CQueryResult() : run.result);
+    if (IsActive())
+        m_frame.SetStatusText(RunStatusText(run, summary));
 
     // The statement that stopped the run is selected, unless the text changed meanwhile.
-    const CScriptOutcome& outcome = report.outcome;
-    if (outcome.stop != CScriptOutcome::EStop::None && !report.notConnected &&
+    if (outcome.stop != CScriptOutcome::EStop::None && !run.notConnected &&
         m_editor->document()->revision() == m_run.revision) {
         QTextCursor cursor = m_editor->textCursor();
-        cursor.setPosition(m_run.base + m_editor->DocumentPosition(m_run.text, outcome.stoppedOffset));
-        cursor.setPosition(m_run.base + m_editor->DocumentPosition(m_run.text, outcome.stoppedOffset +
-                                                                                   outcome.stoppedLength),
-                           QTextCursor::KeepAnchor);
+        cursor.setPosition(position);
+        cursor.setPosition(EditorPosition(outcome.stoppedOffset + outcome.stoppedLength), QTextCursor::KeepAnchor);
         m_editor->setTextCursor(cursor);
     }
     for (const EObjectKind kind : outcome.changed)
@@ -413,44 +391,31 @@ void CMainSQLView::OnRunFinished(const CRunReport& report)
     emit RunFinished();
 }
 
-void CMainSQLView::RecordStatements(const CRunReport& report)
+int CMainSQLView::EditorPosition(size_t offset) const
+{
+    return m_run.base + m_editor->DocumentPosition(m_run.text, offset);
+}
+
+void CMainSQLView::RecordStatements(const CScriptRun& run)
 {
     if (!m_history)
         return;
-    const std::string server = ServerName(m_session.GetConnectParams());
-    for (const CStatementRun& run : report.statements) {
-        CHistoryEntry entry;
-        entry.atMs = run.startedMs;
-        entry.server = server;
-        entry.database = m_session.GetDatabase();
-        entry.statement = run.text;
-        entry.durationMs = run.durationMs;
-        entry.rows = run.rows;
-        entry.error = run.error;
+    for (CHistoryEntry& entry :
+         HistoryEntries(run, HistoryServerName(m_session.GetConnectParams()), m_session.GetDatabase()))
         m_history->Record(std::move(entry));
-    }
 }
 
-void CMainSQLView::OnFetchFinished(const CRunReport& report)
+void CMainSQLView::OnFetchFinished(const CScriptRun& run)
 {
-    using EStop = CScriptOutcome::EStop;
-    QString stopped;
-    if (report.succeeded && report.result.HasColumns()) {
-        const uint64_t held = report.result.rows.size();
-        ShowOutcome(report.status, {}, report.result);
-        stopped = QStringLiteral("Fetched %1 rows").arg(QLocale(QLocale::English).toString(qulonglong{held}));
-    } else if (report.outcome.stop == EStop::Cancelled || report.outcome.stop == EStop::CancelledBefore) {
-        stopped = QStringLiteral("Fetch cancelled: the rows shown are kept");
-    } else {
-        const std::string why = report.notConnected ? report.status : report.outcome.error;
-        stopped = QStringLiteral("Fetch failed: %1").arg(QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())));
-    }
-    m_results->EndFetch(stopped);
+    if (run.succeeded && run.result.HasColumns())
+        ShowOutcome(run.status, run.result);
+    const std::string text = FetchText(run);
+    m_results->EndFetch(QString::fromStdString(text));
     if (IsActive())
-        m_frame.SetStatusText(stopped.toStdString());
+        m_frame.SetStatusText(text);
 }
 
-void CMainSQLView::ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result)
+void CMainSQLView::ShowOutcome(const std::string& message, CQueryResult result)
 {
     if (result.HasColumns()) {
         // The grid is laid out first: its columns fit its width.
@@ -458,68 +423,8 @@ void CMainSQLView::ShowOutcome(const std::string& status, const std::string& sum
         m_results->ShowResult(std::move(result));
         return;
     }
-    std::string text = LastLines(status);
-    if (!summary.empty()) {
-        if (!text.empty())
-            text += text.ends_with("\r\n") ? "\r\n" : "\r\n\r\n";
-        text += summary;
-    }
-    m_message->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    m_message->setPlainText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
     m_lowerPane->setCurrentWidget(m_messagePane);
-}
-
-std::string CMainSQLView::Summary(const CRunReport& report)
-{
-    using EStop = CScriptOutcome::EStop;
-    const CScriptOutcome& outcome = report.outcome;
-    std::string summary;
-    if (report.reconnected)
-        summary += "The connection had broken: connected to the server again.\r\n";
-    if (outcome.stop == EStop::None)
-        return summary.empty() ? summary : summary.substr(0, summary.size() - 2);
-
-    // Where the statement starts in the editor.
-    const QTextDocument& document = *m_editor->document();
-    const int position = m_run.base + m_editor->DocumentPosition(m_run.text, outcome.stoppedOffset);
-    const QTextBlock block = document.findBlock(position);
-    const std::string where = "line " + std::to_string(block.blockNumber() + 1) + ", column " +
-                              std::to_string(position - block.position() + 1);
-    const std::string number = std::to_string(outcome.stoppedAt + 1);
-    const std::string before = std::to_string(outcome.succeeded) +
-                               (outcome.succeeded == 1 ? " statement" : " statements") + " before it succeeded";
-    const bool last = report.total > 0 && outcome.stoppedAt + 1 >= report.total;
-    const std::string rest = last ? "" : "; the statements after it did not run";
-    switch (outcome.stop) {
-    case EStop::Failed:
-        summary += "Statement " + number + " (" + where + ") failed: " + outcome.error + ". " + before + rest + ".";
-        break;
-    case EStop::Cancelled:
-        summary += "Statement " + number + " (" + where + ") was cancelled. " + before + rest + ".";
-        break;
-    case EStop::CancelledBefore:
-        summary += "Cancelled before statement " + number + " (" + where + "): it and the statements after it "
-                   "did not run. " + before + ".";
-        break;
-    case EStop::Lost:
-        if (outcome.sentThrough > outcome.stoppedAt)
-            summary += "The connection was lost while statements " + number + " to " +
-                       std::to_string(outcome.sentThrough + 1) + " (from " + where + ") ran: they may or may not "
-                       "have been applied. " + std::to_string(outcome.succeeded) +
-                       (outcome.succeeded == 1 ? " statement" : " statements") + " before them succeeded" +
-                       (report.total > outcome.sentThrough + 1
-                                                             ? "; the statements after them did not run"
-                                                             : "") +
-                       ". The next run connects again.";
-        else
-            summary += "The connection was lost while statement " + number + " (" + where + ") ran: it may or may "
-                       "not have been applied. " + before + rest + ". The next run connects again.";
-        break;
-    case EStop::None:
-        break;
-    }
-    if (report.cutOff)
-        summary += "\r\nThe server did not answer the cancel in time: the connection was cut.";
-    return summary;
 }
 
 void CMainSQLView::OnLoad()

@@ -19,7 +19,7 @@
 class CDBSession;
 class CGreenPane;
 class CQueryWorker;
-struct CRunReport;
+struct CScriptRun;
 class CResultGrid;
 class CResultPanel;
 class CSQLQueryView;
@@ -142,19 +142,19 @@ private:
     void Fetch(uint32_t rowLimit);
     void StartRun(const CRun& run, uint32_t rowLimit);
     // The end of a fetch: the new rows, or the grid as it was and why.
-    void OnFetchFinished(const CRunReport& report);
-    void OnRunFinished(const CRunReport& report);
-    // The outcome as the tab shows it: the grid, or the status and the summary.
-    void ShowOutcome(const std::string& status, const std::string& summary, CQueryResult result);
-    // A line saying where the run stopped and what did and did not run.
-    std::string Summary(const CRunReport& report);
+    void OnFetchFinished(const CScriptRun& run);
+    void OnRunFinished(const CScriptRun& run);
+    // The outcome as the tab shows it: the grid, or the message.
+    void ShowOutcome(const std::string& message, CQueryResult result);
+    // Where the statement at offset in the run's text starts in the editor.
+    int EditorPosition(size_t offset) const;
     void ShowProgress();
     bool IsActive();
     // The modified question of closing or loading: true when the text may go.
     bool AskToSave();
     bool WriteFile(const QString& path);
     // The one place the statements of a run reach the history.
-    void RecordStatements(const CRunReport& report);
+    void RecordStatements(const CScriptRun& run);
     void WriteJournalNow();
     bool SaveTo(const QString& path);
     // The editor holds the file's text now: the file becomes the tab's.

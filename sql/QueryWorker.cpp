@@ -1,7 +1,6 @@
 #include "sql/QueryWorker.h"
 
 #include "db/LibraryThread.h"
-#include "db/StatementSplitter.h"
 #include "ui/PostTo.h"
 
 #include <mysql.h>
@@ -19,16 +18,15 @@ bool SameServer(const CConnectParams& a, const CConnectParams& b)
 
 } // namespace
 
-// Counts the statements as they start and tells the window's thread of the
-// first and then of one at most every 100 ms: a long script of quick
-// statements must not flood its event queue. What each statement gave goes
-// into the run's report.
+// Keeps the count of statements and the one running, and tells the window's
+// thread of the first and then of one at most every 100 ms: a long script of
+// quick statements must not flood its event queue.
 class CQueryWorker::CObserver : public IScriptObserver
 {
 public:
-    CObserver(CQueryWorker& worker, std::vector<CStatementRun>& ran) : m_worker(worker), m_ran(ran) {}
+    explicit CObserver(CQueryWorker& worker) : m_worker(worker) {}
 
-    void StatementEnded(const CStatementRun& run) override { m_ran.push_back(run); }
+    void StatementCount(size_t total) override { m_worker.m_total = total; }
 
     void StatementStarting(size_t index, size_t, size_t) override
     {
@@ -45,7 +43,6 @@ public:
 
 private:
     CQueryWorker& m_worker;
-    std::vector<CStatementRun>& m_ran;
     std::chrono::steady_clock::time_point m_told;
 };
 
@@ -109,26 +106,26 @@ void CQueryWorker::ThreadMain()
     }
 }
 
-bool CQueryWorker::PrepareConnection(CDBSession& session, const CJob& job, CRunReport& report)
+bool CQueryWorker::PrepareConnection(CDBSession& session, const CJob& job, CScriptRun& run)
 {
     if (session.IsConnected() && !SameServer(session.GetConnectParams(), job.params))
         session.Close();
     // A connection that broke while it was idle (a restarted server) is made
     // again before anything is sent on it.
     if (session.IsConnected() && !session.Ping(&m_connectCancel) && !session.WasLost()) {
-        report.status = session.GetErrorText();
-        report.notConnected = true;
+        run.status = session.GetErrorText();
+        run.notConnected = true;
         return false;
     }
     if (!session.IsConnected()) {
         const bool broke = session.WasLost();
         if (!session.Connect(job.params, &m_connectCancel)) {
-            report.status = session.GetErrorText();
-            report.notConnected = true;
+            run.status = session.GetErrorText();
+            run.notConnected = true;
             return false;
         }
         session.SetDatabase(job.params.database);
-        report.reconnected = broke;
+        run.reconnected = broke;
         Publish(session);
     }
     return true;
@@ -145,28 +142,27 @@ void CQueryWorker::Publish(const CDBSession& session)
 
 void CQueryWorker::Run(CDBSession& session, const CJob& job)
 {
-    auto report = std::make_shared<CRunReport>();
+    auto run = std::make_shared<CScriptRun>();
     const auto start = std::chrono::steady_clock::now();
-    if (PrepareConnection(session, job, *report)) {
-        m_total = SplitStatements(job.script).size();
-        report->total = m_total;
-        CObserver observer(*this, report->statements);
+    if (PrepareConnection(session, job, *run)) {
+        CObserver observer(*this);
         CScriptRunner runner(session);
         runner.SetRowLimit(job.rowLimit);
         runner.SetBatching(job.batch);
         runner.SetObserver(&observer);
         runner.SetCancelFlag(&m_cancel);
         runner.SetRowCounter(&m_rowsRead);
-        report->succeeded = runner.ExecuteScript(job.script, report->status, report->result);
-        report->outcome = runner.Outcome();
+        const bool reconnected = run->reconnected;
+        *run = runner.Run(job.script);
+        run->reconnected = reconnected;
     }
-    report->cutOff = m_cutOff;
-    report->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    PostTo(this, [this, report] {
+    run->cutOff = m_cutOff;
+    run->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PostTo(this, [this, run] {
         m_running = false;
         if (m_cancellerDone)
             JoinCanceller();
-        emit Finished(*report);
+        emit Finished(*run);
     });
 }
 

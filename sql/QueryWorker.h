@@ -7,7 +7,7 @@
 
 #include "db/ConnectCancel.h"
 #include "db/DBSession.h"
-#include "db/ScriptRunner.h"
+#include "db/ScriptRun.h"
 
 #include <QObject>
 #include <atomic>
@@ -19,27 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// What one run gave.
-struct CRunReport
-{
-    bool succeeded = false;
-    // The status text, as running the script on the session gives it.
-    std::string status;
-    CQueryResult result;
-    CScriptOutcome outcome;
-    // Statements the script has, as it splits before it runs.
-    size_t total = 0;
-    // The connection had broken and was made again before the run.
-    bool reconnected = false;
-    // The connection could not be made: status says why, nothing ran.
-    bool notConnected = false;
-    // The server did not answer the cancel: the connection was cut.
-    bool cutOff = false;
-    double seconds = 0;
-    // Every statement sent, in order, with its outcome.
-    std::vector<CStatementRun> statements;
-};
 
 class CQueryWorker : public QObject
 {
@@ -75,7 +54,7 @@ public:
 signals:
     // The first statement is sent now, or a later one (told at most every 100 ms).
     void StatementStarted(int index, int total);
-    void Finished(const CRunReport& report);
+    void Finished(const CScriptRun& run);
 
 private:
     struct CJob
@@ -89,8 +68,8 @@ private:
 
     void ThreadMain();
     // On the worker's thread: connects as the job needs; false with the
-    // reason in the report when it cannot.
-    bool PrepareConnection(CDBSession& session, const CJob& job, CRunReport& report);
+    // reason in the run when it cannot.
+    bool PrepareConnection(CDBSession& session, const CJob& job, CScriptRun& run);
     void Run(CDBSession& session, const CJob& job);
     // Makes the connection's KILL target and socket known to the cancel.
     void Publish(const CDBSession& session);

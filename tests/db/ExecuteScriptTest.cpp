@@ -1,3 +1,4 @@
+#include "db/ScriptRun.h"
 #include "tests/db/DBFixture.h"
 
 #include <regex>
@@ -155,36 +156,32 @@ TEST_P(Execute, LaterFailureLeavesEarlierWorkDone)
     EXPECT_EQ(test_server::AdminRows("SELECT v FROM `" + Database() + "`.t WHERE id = 7"), Lines{"g"});
 }
 
-// Each statement sent is told to the observer with what it gave; the ones
-// after a failure are not sent.
-TEST_P(Execute, TheObserverHearsEachStatementsOutcome)
+// A run as a value holds each statement sent with what it gave and where it
+// lies; the ones after a failure are not sent.
+TEST_P(Execute, ARunHoldsEachStatementsOutcome)
 {
-    class CRuns : public IScriptObserver
-    {
-    public:
-        void StatementStarting(size_t, size_t, size_t) override {}
-        void StatementEnded(const CStatementRun& run) override { runs.push_back(run); }
-        std::vector<CStatementRun> runs;
-    } observer;
     CScriptRunner runner = Runner();
-    runner.SetObserver(&observer);
-    std::string status;
-    CQueryResult result;
-    EXPECT_FALSE(runner.ExecuteScript("SELECT * FROM t; UPDATE t SET w = 'y';\r\n"
-                                      "CREATE TABLE u (a INT);SELECT * FROM missing; SELECT 1;",
-                                      status, result));
-    ASSERT_EQ(observer.runs.size(), 4u);
+    const std::string script = "SELECT * FROM t; UPDATE t SET w = 'y';\r\n"
+                               "CREATE TABLE u (a INT);SELECT * FROM missing; SELECT 1;";
+    const CScriptRun run = runner.Run(script);
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_EQ(run.total, 5u);
+    EXPECT_EQ(run.outcome.stop, CScriptOutcome::EStop::Failed);
+    EXPECT_EQ(run.outcome.stoppedAt, 3u);
+    ASSERT_EQ(run.statements.size(), 4u);
     const std::pair<const char*, std::optional<int64_t>> expected[] = {
         {"SELECT * FROM t;", 2}, {"UPDATE t SET w = 'y';", 2}, {"CREATE TABLE u (a INT);", 0},
         {"SELECT * FROM missing;", std::nullopt}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(observer.runs[i].text, expected[i].first) << i;
-        EXPECT_EQ(observer.runs[i].rows, expected[i].second) << i;
-        EXPECT_EQ(observer.runs[i].error.has_value(), !expected[i].second) << i;
-        EXPECT_GT(observer.runs[i].startedMs, 1'600'000'000'000) << i;
-        EXPECT_GE(observer.runs[i].durationMs, 0) << i;
+        const CStatementRun& statement = run.statements[i];
+        EXPECT_EQ(statement.text, expected[i].first) << i;
+        EXPECT_EQ(script.substr(statement.offset, statement.length), statement.text) << i;
+        EXPECT_EQ(statement.rows, expected[i].second) << i;
+        EXPECT_EQ(statement.error.has_value(), !expected[i].second) << i;
+        EXPECT_GT(statement.startedMs, 1'600'000'000'000) << i;
+        EXPECT_GE(statement.durationMs, 0) << i;
     }
-    EXPECT_NE(observer.runs[3].error->find("doesn't exist"), std::string::npos) << *observer.runs[3].error;
+    EXPECT_NE(run.statements[3].error->find("doesn't exist"), std::string::npos) << *run.statements[3].error;
 }
 
 // One statement: the status is overwritten, the column names are appended to.

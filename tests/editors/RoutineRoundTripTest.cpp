@@ -91,6 +91,10 @@ const std::vector<FixtureRoutine> kFixtureRoutines = {
     // Reads as a numeric OR under the default mode.
     {"f_pipes", "FUNCTION f_pipes() RETURNS VARCHAR(10) DETERMINISTIC RETURN 'a' || 'b'",
      "PIPES_AS_CONCAT"},
+    // A body whose last line ends in a comment: the delimiter goes after it.
+    {"f_dash_end", "FUNCTION f_dash_end() RETURNS INT DETERMINISTIC RETURN 0 -- zero", ""},
+    {"p_hash_end", "PROCEDURE p_hash_end() SELECT 1 AS one # one", ""},
+    {"f_oracle_end", "FUNCTION f_oracle_end() RETURN INT AS BEGIN RETURN 0; END -- zero", "ORACLE"},
     // A backslash is an ordinary character in both the body and the comment.
     {"p_no_backslash",
      "PROCEDURE p_no_backslash() COMMENT 'c:\\dir ''q''' SELECT 'c:\\dir\\' AS path",
