@@ -10,7 +10,6 @@
 #include "tests/support/TestServer.h"
 #include "ui/CommandIds.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <gmock/gmock.h>
 
@@ -53,18 +52,7 @@ TEST_F(BrowserTest, ADumpRunInATabShowsItsViewsInTheBrowser)
     const std::string source = test_server::FreshDatabase(test_server::UniqueName("dumped"));
     test_server::Admin("CREATE TABLE `" + source + "`.dumped_base (a INT);"
                        "CREATE VIEW `" + source + "`.dumped_view AS SELECT a FROM `" + source + "`.dumped_base;");
-    const TestLogin admin = test_server::Admin();
-    QProcess dump;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), QString::fromStdString(admin.password));
-    dump.setProcessEnvironment(environment);
-    dump.start(QStringLiteral("mariadb-dump"),
-               {QStringLiteral("--host=") + QString::fromStdString(admin.host),
-                QStringLiteral("--port=") + QString::number(admin.port),
-                QStringLiteral("--user=") + QString::fromStdString(admin.user), QString::fromStdString(source)});
-    ASSERT_TRUE(dump.waitForFinished(30000));
-    ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
-    const std::string script = dump.readAllStandardOutput().toStdString();
+    const std::string script = test_server::DumpDatabase(source);
     test_server::DropDatabase(source);
     ASSERT_NE(script.find("/*!50001 VIEW `dumped_view`"), std::string::npos) << script;
 

@@ -126,15 +126,21 @@ std::vector<Cells> AdminCells(const std::string& sql)
     return rows;
 }
 
-int RunClient(const std::string& database, const std::string& file, const std::string& options,
-              std::string* output)
+namespace {
+
+// A client program's command line as admin; the password goes by the
+// environment, not the command line.
+std::string ClientCommand(const std::string& program)
 {
     const TestLogin login = Admin();
-    const std::string out = file + ".client-out";
-    // The password goes by the environment, not the command line.
-    const std::string command = "MYSQL_PWD='" + login.password + "' mariadb --no-defaults --batch -h " +
-                                login.host + " -P " + std::to_string(login.port) + " -u " + login.user + " " +
-                                options + " '" + database + "' < '" + file + "' > '" + out + "' 2>&1";
+    return "MYSQL_PWD='" + login.password + "' " + program + " --no-defaults -h " + login.host + " -P " +
+           std::to_string(login.port) + " -u " + login.user + " ";
+}
+
+// Runs the command (through the shell, which forks cleanly under the
+// sanitizers), what it wrote to out into *output; its exit status.
+int RunCommand(const std::string& command, const std::string& out, std::string* output)
+{
     const int status = std::system(command.c_str());
     if (output) {
         output->clear();
@@ -147,6 +153,25 @@ int RunClient(const std::string& database, const std::string& file, const std::s
     }
     std::remove(out.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int RunClient(const std::string& database, const std::string& file, const std::string& options,
+              std::string* output)
+{
+    const std::string out = file + ".client-out";
+    return RunCommand(ClientCommand("mariadb") + "--batch " + options + " '" + database + "' < '" + file + "' > '" +
+                          out + "' 2>&1",
+                      out, output);
+}
+
+std::string DumpDatabase(const std::string& database)
+{
+    const std::string out = "/tmp/tabulant-dump-" + std::to_string(::getpid()) + "-" + database + ".sql";
+    std::string dump;
+    return RunCommand(ClientCommand("mariadb-dump") + "'" + database + "' > '" + out + "'", out, &dump) == 0 ? dump
+                                                                                                          : "";
 }
 
 std::string FreshDatabase(const std::string& name)

@@ -42,6 +42,8 @@ std::vector<Cells> AdminCells(const std::string& sql);
 // and what it printed (errors included) into *output when given.
 int RunClient(const std::string& database, const std::string& file, const std::string& options = {},
               std::string* output = nullptr);
+// What mariadb-dump writes of the database as admin; empty when it fails.
+std::string DumpDatabase(const std::string& database);
 // Drops (when present) and creates a database, returning its name.
 std::string FreshDatabase(const std::string& name);
 void DropDatabase(const std::string& name);
