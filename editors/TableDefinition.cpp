@@ -297,21 +297,13 @@ std::string CreateScript(const TableDefinition& table, const TableShape& shape, 
     return script;
 }
 
-std::string TimeText(std::time_t when)
+// A local time written by strftime's format.
+std::string LocalTime(std::time_t when, const char* format)
 {
     std::tm local{};
     localtime_r(&when, &local);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
-std::string TimeSuffix(std::time_t when)
-{
-    std::tm local{};
-    localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
+    std::strftime(text, sizeof text, format, &local);
     return text;
 }
 
@@ -1370,7 +1362,7 @@ BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const Row
         return result;
     }
     const std::string name = QuoteIdentifier(existingName);
-    const std::string when = TimeText(readAt);
+    const std::string when = LocalTime(readAt, "%Y-%m-%d %H:%M:%S");
     std::string script;
 
     if (!plan.rebuildFor.empty()) {
@@ -1382,7 +1374,7 @@ BuildOutcome TableDefinition::BuildScript(const std::string& nameText, const Row
         }
         result.createMode = true;
         result.messages.push_back("Note, that previous table wiil be dropped.");
-        const std::string suffix = TimeSuffix(std::time(nullptr));
+        const std::string suffix = LocalTime(std::time(nullptr), "%Y%m%d_%H%M%S");
         const std::string base = existingName.substr(0, 40);
         const std::string backup = base + "_backup_" + suffix;
         const std::string copy = base + "_new_" + suffix;
